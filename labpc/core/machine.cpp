@@ -1,0 +1,73 @@
+#include "labpc/core/machine.h"
+
+#include "labpc/core/error.h"
+
+namespace labpc {
+
+namespace {
+
+Machine* g_bound = nullptr;
+
+// The card at I/O base 0x300.
+constexpr std::uint16_t kPpiBase = 0x300;
+constexpr std::uint8_t kVehicleRequestBit = 0x80;
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config) : cpu(scheduler, bus, diagnostics, config.timing), config_(config) {
+  wire();
+}
+
+void Machine::wire() {
+  bus.map(kPpiBase, 4, ppi);
+
+  switch (config_.wiring) {
+    case Wiring::None:
+      break;
+    case Wiring::Switches:
+      ppi.set_pin_reader(Ppi8255::B, [this] { return switches_.level(); });
+      break;
+    case Wiring::VehicleRequest:
+      // Active low: the line reads 0 while a vehicle waits; the other lines
+      // are not wired and read 1.
+      ppi.set_pin_reader(Ppi8255::B, [this] {
+        return static_cast<std::uint8_t>(vehicle_request_.level() ? 0xFF & ~kVehicleRequestBit : 0xFF);
+      });
+      break;
+  }
+
+  scheduler.set_handler(Slot::Stop, [] { throw RunStopped{RunStopped::Why::TimeLimit}; });
+}
+
+RunResult Machine::run(void (*entry)()) {
+  MachineBinding binding(*this);
+  RunResult result;
+  try {
+    entry();
+    result.end = RunResult::End::Exit;
+  } catch (const ProgramExit& exit) {
+    result.end = RunResult::End::Exit;
+    result.exit_code = exit.code;
+  } catch (const RunStopped& stopped) {
+    switch (stopped.why) {
+      case RunStopped::Why::TimeLimit:
+        result.end = RunResult::End::TimeLimit;
+        break;
+      case RunStopped::Why::User:
+        result.end = RunResult::End::User;
+        break;
+      case RunStopped::Why::Deadlock:
+        result.end = RunResult::End::Deadlock;
+        break;
+    }
+  }
+  result.end_ns = cpu.now_ns();
+  return result;
+}
+
+Machine& current_machine() { return *g_bound; }
+
+MachineBinding::MachineBinding(Machine& machine) : previous_(g_bound) { g_bound = &machine; }
+MachineBinding::~MachineBinding() { g_bound = previous_; }
+
+}  // namespace labpc

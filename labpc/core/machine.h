@@ -1,0 +1,94 @@
+#pragma once
+
+// The simulated lab PC: every device, and the only place they are wired.
+
+#include <cstdint>
+
+#include "labpc/console/console.h"
+#include "labpc/core/clock.h"
+#include "labpc/core/diagnostics.h"
+#include "labpc/core/io_bus.h"
+#include "labpc/core/line.h"
+#include "labpc/core/scheduler.h"
+#include "labpc/cpu/cpu.h"
+#include "labpc/devices/ppi8255.h"
+#include "labpc/dos/dos.h"
+
+namespace labpc {
+
+// What the lab set-up of a program connects to the card's inputs.
+enum class Wiring {
+  None,            // nothing on the 8255's inputs: every line reads 1
+  Switches,        // eight switches on port B (the running lights)
+  VehicleRequest,  // the vehicle request on port B bit 7, active low (the traffic light)
+};
+
+struct MachineConfig {
+  Wiring wiring = Wiring::None;
+  CpuTiming timing{};
+};
+
+struct RunResult {
+  enum class End { Exit, TimeLimit, User, Deadlock };
+  End end = End::Exit;
+  std::uint8_t exit_code = 0;
+  std::int64_t end_ns = 0;
+};
+
+class Machine {
+ public:
+  explicit Machine(const MachineConfig& config = {});
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Runs a program on this machine until it ends, or until the run is
+  // stopped from outside (the Stop slot, the panel, a wait without end).
+  // Falling off the end of the entry counts as exit code 0.
+  RunResult run(void (*entry)());
+
+  // Schedules the end of the run at a virtual time.
+  void stop_at(std::int64_t t_ns) { scheduler.schedule_abs(Slot::Stop, t_ns); }
+
+  const MachineConfig& config() const { return config_; }
+
+  // Board inputs.
+  Signal<std::uint8_t>& switches() { return switches_; }
+  Line& vehicle_request() { return vehicle_request_; }  // true = a vehicle waits
+
+  // The lamps on port A.
+  Signal<PortLines>& lamps() { return ppi.output(Ppi8255::A); }
+
+  Clock clock;
+  Scheduler scheduler{clock};
+  Diagnostics diagnostics;
+  IoBus bus;
+  Cpu cpu;
+  Ppi8255 ppi{diagnostics};
+  Console console;
+  Dos dos{cpu, console};
+
+ private:
+  void wire();
+
+  MachineConfig config_;
+  Signal<std::uint8_t> switches_{0x00};
+  Line vehicle_request_{false};
+};
+
+// The machine the platform calls of the program reach. A run binds its
+// machine for its length; bindings nest, so a test can run a machine inside
+// another's run.
+Machine& current_machine();
+
+class MachineBinding {
+ public:
+  explicit MachineBinding(Machine& machine);
+  ~MachineBinding();
+  MachineBinding(const MachineBinding&) = delete;
+  MachineBinding& operator=(const MachineBinding&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace labpc

@@ -1,0 +1,31 @@
+// The platform interface the programs see, implemented on the simulated lab
+// PC that the current run has bound.
+
+#include "labpc/core/machine.h"
+#include "platform/cpu.h"
+#include "platform/dos.h"
+#include "platform/ports.h"
+
+namespace labpc {
+
+std::uint8_t inportb(std::uint16_t port) { return current_machine().cpu.in_byte(port); }
+void outportb(std::uint16_t port, std::uint8_t value) { current_machine().cpu.out_byte(port, value); }
+std::uint16_t inport(std::uint16_t port) { return current_machine().cpu.in_word(port); }
+void outport(std::uint16_t port, std::uint16_t value) { current_machine().cpu.out_word(port, value); }
+
+void enable() { current_machine().cpu.set_interrupt_flag(true); }
+void disable() { current_machine().cpu.set_interrupt_flag(false); }
+void busy_pass() { current_machine().cpu.busy_pass(); }
+void idle() { current_machine().cpu.idle(); }
+FarPtr interrupt_entry(InterruptHandler handler, void* context) {
+  return current_machine().cpu.interrupt_entry(handler, context);
+}
+
+void dos_write_char(std::uint8_t character) { current_machine().dos.write_char(character); }
+void dos_write_string(const char* text) { current_machine().dos.write_string(text); }
+std::uint8_t dos_read_key() { return current_machine().dos.read_key(); }
+FarPtr getvect(std::uint8_t vector) { return current_machine().dos.get_vector(vector); }
+void setvect(std::uint8_t vector, FarPtr handler) { current_machine().dos.set_vector(vector, handler); }
+void dos_exit(std::uint8_t code) { current_machine().dos.exit(code); }
+
+}  // namespace labpc
