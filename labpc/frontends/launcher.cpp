@@ -1,0 +1,141 @@
+#include "labpc/frontends/launcher.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "labpc/core/error.h"
+#include "labpc/core/machine.h"
+#include "labpc/frontends/options.h"
+#include "labpc/frontends/pacer.h"
+#include "labpc/frontends/panel.h"
+#include "labpc/frontends/scenario.h"
+#include "labpc/frontends/trace.h"
+#include "labpc/programs.h"
+
+namespace labpc {
+
+namespace {
+
+constexpr int kStatusFault = 1;
+constexpr int kStatusTimeLimit = 124;
+constexpr int kStatusDeadlock = 125;
+constexpr int kStatusUser = 130;
+
+CpuTiming timing_for(const std::string& cpu) {
+  CpuTiming timing;
+  for (const auto& model : kProcessorModels) {
+    if (cpu == model.name) timing.pass_ns = model.pass_ns;
+  }
+  return timing;
+}
+
+// The program's standard output on the host's, byte for byte.
+class StdoutSink {
+ public:
+  void put(std::uint8_t byte) {
+    if (std::fputc(byte, stdout) == EOF) failed_ = true;
+  }
+  void flush() {
+    if (std::fflush(stdout) != 0) failed_ = true;
+  }
+  void check() {
+    flush();
+    if (failed_) throw Error("cannot write the program's output to standard output");
+  }
+
+ private:
+  bool failed_ = false;
+};
+
+double seconds(std::int64_t t_ns) { return static_cast<double>(t_ns) / 1e9; }
+
+int run(const LaunchOptions& options) {
+  const ProgramInfo& program = *find_program(options.program);
+
+  MachineConfig config;
+  config.wiring = program.wiring;
+  config.timing = timing_for(options.cpu);
+  Machine machine(config);
+  if (options.switches) machine.switches().set(*options.switches);
+
+  std::unique_ptr<ScenarioPlayer> scenario;
+  if (options.scenario) scenario = std::make_unique<ScenarioPlayer>(machine, load_scenario(*options.scenario));
+  std::unique_ptr<TraceWriter> trace;
+  if (options.trace) {
+    trace = std::make_unique<TraceWriter>(*options.trace);
+    machine.cpu.set_port_observer(trace.get());
+  }
+  if (options.until_ns) machine.stop_at(*options.until_ns);
+
+  const bool realtime = options.realtime_factor.has_value() ||
+                        (!options.fast && !options.scenario && !options.until_ns);
+  const double factor = options.realtime_factor.value_or(1.0);
+
+  bool want_panel = false;
+  if (options.panel == LaunchOptions::PanelMode::On) {
+    if (!Panel::terminal_available()) throw Error("--panel needs a terminal on standard input and output");
+    if (!realtime) throw Error("--panel needs real time (drop --fast, or add --realtime)");
+    want_panel = true;
+  } else if (options.panel == LaunchOptions::PanelMode::Auto) {
+    want_panel = realtime && program.wiring != Wiring::None && Panel::terminal_available();
+  }
+
+  StdoutSink out;
+  std::unique_ptr<Pacer> pacer;
+  std::unique_ptr<Panel> panel;
+  if (realtime) pacer = std::make_unique<Pacer>(machine.scheduler, factor);
+  if (want_panel) {
+    panel = std::make_unique<Panel>(machine, program, factor);
+    pacer->set_hook([&] { panel->update(); });
+  } else {
+    machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
+    if (pacer) pacer->set_hook([&] { out.flush(); });
+  }
+
+  const RunResult result = machine.run(program.entry);
+  panel.reset();
+  if (want_panel) {
+    // The panel showed the console while it ran; the output belongs on
+    // standard output all the same.
+    for (const char c : machine.console.output()) out.put(static_cast<std::uint8_t>(c));
+  }
+  out.check();
+  if (trace) trace->finish();
+
+  switch (result.end) {
+    case RunResult::End::Exit:
+      return result.exit_code;
+    case RunResult::End::TimeLimit:
+      std::fprintf(stderr, "labpc: %s stopped at the --until limit, %.6f s of virtual time\n", program.name,
+                   seconds(result.end_ns));
+      return kStatusTimeLimit;
+    case RunResult::End::User:
+      std::fprintf(stderr, "labpc: %s stopped by the user after %.3f s of virtual time\n", program.name,
+                   seconds(result.end_ns));
+      return kStatusUser;
+    case RunResult::End::Deadlock:
+      std::fprintf(stderr,
+                   "labpc: %s waits for an input that nothing will bring (at %.6f s of virtual time); "
+                   "stopped\n",
+                   program.name, seconds(result.end_ns));
+      return kStatusDeadlock;
+  }
+  return kStatusFault;
+}
+
+}  // namespace
+
+int launch(int argc, char** argv, const char* fixed_program) {
+  const ParseOutcome parsed = parse_options(argc, argv, fixed_program);
+  if (parsed.kind == ParseOutcome::Kind::Exit) return parsed.exit_status;
+  try {
+    return run(parsed.options);
+  } catch (const Error& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "labpc: %s\n", e.what());
+    return kStatusFault;
+  }
+}
+
+}  // namespace labpc

@@ -1,0 +1,71 @@
+#include "labpc/frontends/output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "labpc/core/error.h"
+
+namespace labpc {
+
+OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  std::string pattern = path_ + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw Error("cannot create " + path_ + ": " + std::strerror(errno));
+  temp_path_ = pattern;
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    std::remove(temp_path_.c_str());
+    throw Error("cannot create " + path_ + ": " + std::strerror(saved));
+  }
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+}
+
+OutputFile::~OutputFile() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    std::remove(temp_path_.c_str());
+  }
+}
+
+void OutputFile::fail(const char* what) {
+  const std::string reason = std::strerror(errno);
+  std::fclose(file_);
+  file_ = nullptr;
+  std::remove(temp_path_.c_str());
+  throw Error(std::string("cannot ") + what + " " + path_ + ": " + reason);
+}
+
+void OutputFile::write(std::string_view bytes) {
+  if (file_ == nullptr) throw Error("write to " + path_ + " after it was closed");
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) fail("write");
+}
+
+void OutputFile::commit() {
+  if (file_ == nullptr) return;
+  if (std::fflush(file_) != 0) fail("write");
+  if (std::fclose(file_) != 0) {
+    file_ = nullptr;
+    const std::string reason = std::strerror(errno);
+    std::remove(temp_path_.c_str());
+    throw Error("cannot write " + path_ + ": " + reason);
+  }
+  file_ = nullptr;
+  // mkstemp creates the file private to its owner; give it the usual mode.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::chmod(temp_path_.c_str(), 0666 & ~mask);
+  if (std::rename(temp_path_.c_str(), path_.c_str()) != 0) {
+    const std::string reason = std::strerror(errno);
+    std::remove(temp_path_.c_str());
+    throw Error("cannot write " + path_ + ": " + reason);
+  }
+}
+
+}  // namespace labpc

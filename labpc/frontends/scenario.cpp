@@ -1,0 +1,181 @@
+#include "labpc/frontends/scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+#include "labpc/core/error.h"
+
+namespace labpc {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& name, int line, const std::string& problem) {
+  throw Error(name + ":" + std::to_string(line) + ": " + problem);
+}
+
+int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
+
+std::uint8_t byte_value(const toml::node& node, const std::string& name, const char* key) {
+  const auto value = node.value<std::int64_t>();
+  if (!value || *value < 0 || *value > 0xFF) {
+    fail(name, line_of(node), std::string(key) + " must be a byte, 0 to 255 (0x00 to 0xFF)");
+  }
+  return static_cast<std::uint8_t>(*value);
+}
+
+bool bool_value(const toml::node& node, const std::string& name, const char* key) {
+  const auto value = node.value<bool>();
+  if (!value) fail(name, line_of(node), std::string(key) + " must be true or false");
+  return *value;
+}
+
+std::int64_t time_value(const toml::node& node, const std::string& name) {
+  std::optional<std::int64_t> t;
+  if (const auto* s = node.as_string()) {
+    t = parse_time_ns(s->get());
+  } else if (node.is_integer()) {
+    const auto seconds = node.value<std::int64_t>().value();
+    if (seconds >= 0 && seconds < 9'000'000'000LL) t = seconds * 1'000'000'000LL;
+  } else if (node.is_floating_point()) {
+    const double seconds = node.value<double>().value();
+    if (seconds >= 0 && seconds < 9.0e9) t = std::llround(seconds * 1e9);
+  }
+  if (!t) fail(name, line_of(node), "at must be a time: seconds, or a string such as \"250 ms\"");
+  return *t;
+}
+
+ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
+  ScenarioEvent event;
+  event.line = line_of(table);
+  bool has_time = false;
+  bool has_input = false;
+  for (const auto& [key, node] : table) {
+    if (key == "at") {
+      event.at_ns = time_value(node, name);
+      has_time = true;
+    } else if (key == "switches") {
+      event.switches = byte_value(node, name, "switches");
+      has_input = true;
+    } else if (key == "vehicle") {
+      event.vehicle = bool_value(node, name, "vehicle");
+      has_input = true;
+    } else {
+      fail(name, line_of(node), "unknown key '" + std::string(key.str()) + "' in an event");
+    }
+  }
+  if (!has_time) fail(name, event.line, "event without 'at'");
+  if (!has_input) fail(name, event.line, "event that changes nothing (give switches or vehicle)");
+  return event;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_time_ns(std::string_view text) {
+  // <digits>[.<digits>] [unit], unit one of ns, us, ms, s; seconds without.
+  std::size_t i = 0;
+  auto skip_spaces = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  skip_spaces();
+  std::int64_t whole = 0;
+  std::int64_t fraction = 0;
+  int fraction_digits = 0;
+  bool any_digit = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (whole > 1'000'000'000'000LL) return std::nullopt;
+    whole = whole * 10 + (text[i] - '0');
+    any_digit = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (fraction_digits == 9) return std::nullopt;
+      fraction = fraction * 10 + (text[i] - '0');
+      ++fraction_digits;
+      any_digit = true;
+    }
+  }
+  if (!any_digit) return std::nullopt;
+  skip_spaces();
+  const std::string_view unit = text.substr(i);
+  std::int64_t scale = 0;
+  if (unit.empty() || unit == "s") scale = 1'000'000'000;
+  else if (unit == "ms") scale = 1'000'000;
+  else if (unit == "us") scale = 1'000;
+  else if (unit == "ns") scale = 1;
+  else return std::nullopt;
+  std::int64_t divisor = 1;
+  for (int d = 0; d < fraction_digits; ++d) divisor *= 10;
+  if (whole > kNever / scale / 2) return std::nullopt;
+  const std::int64_t fractional_ns = fraction * scale;
+  if (fractional_ns % divisor != 0) return std::nullopt;  // finer than a nanosecond
+  return whole * scale + fractional_ns / divisor;
+}
+
+Scenario parse_scenario(std::string_view text, const std::string& name) {
+  toml::table root;
+  try {
+    root = toml::parse(text, name);
+  } catch (const toml::parse_error& e) {
+    fail(name, static_cast<int>(e.source().begin.line), std::string(e.description()));
+  }
+  Scenario scenario;
+  scenario.name = name;
+  for (const auto& [key, node] : root) {
+    if (key == "switches") {
+      scenario.switches = byte_value(node, name, "switches");
+    } else if (key == "event") {
+      const auto* events = node.as_array();
+      if (events == nullptr || !events->is_array_of_tables()) {
+        fail(name, line_of(node), "event must be written as [[event]] tables");
+      }
+      for (const auto& element : *events) scenario.events.push_back(parse_event(*element.as_table(), name));
+    } else {
+      fail(name, line_of(node), "unknown key '" + std::string(key.str()) + "'");
+    }
+  }
+  std::stable_sort(scenario.events.begin(), scenario.events.end(),
+                   [](const ScenarioEvent& a, const ScenarioEvent& b) { return a.at_ns < b.at_ns; });
+  return scenario;
+}
+
+Scenario load_scenario(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Error("cannot read scenario " + path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw Error("cannot read scenario " + path);
+  return parse_scenario(text.str(), path);
+}
+
+ScenarioPlayer::ScenarioPlayer(Machine& machine, Scenario scenario)
+    : machine_(machine), scenario_(std::move(scenario)) {
+  if (scenario_.switches) machine_.switches().set(*scenario_.switches);
+  machine_.scheduler.set_handler(Slot::Scenario, [this] { fire(); });
+  schedule_next();
+}
+
+void ScenarioPlayer::schedule_next() {
+  if (next_ < scenario_.events.size()) {
+    machine_.scheduler.schedule_abs(Slot::Scenario, scenario_.events[next_].at_ns);
+  }
+}
+
+void ScenarioPlayer::fire() {
+  const std::int64_t now_ns = machine_.scheduler.now_ns();
+  while (next_ < scenario_.events.size() && scenario_.events[next_].at_ns <= now_ns) {
+    apply(scenario_.events[next_]);
+    ++next_;
+  }
+  schedule_next();
+}
+
+void ScenarioPlayer::apply(const ScenarioEvent& event) {
+  if (event.switches) machine_.switches().set(*event.switches);
+  if (event.vehicle) machine_.vehicle_request().set(*event.vehicle);
+}
+
+}  // namespace labpc

@@ -1,0 +1,53 @@
+#pragma once
+
+// A scenario: what happens at the card's inputs, and when, in virtual time.
+// Written in TOML; docs/scenario.md describes the format.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "labpc/core/machine.h"
+
+namespace labpc {
+
+struct ScenarioEvent {
+  std::int64_t at_ns = 0;
+  int line = 0;  // where it stands in its file
+  std::optional<std::uint8_t> switches;
+  std::optional<bool> vehicle;
+};
+
+struct Scenario {
+  std::string name;  // the file it came from
+  std::optional<std::uint8_t> switches;  // at power-on
+  std::vector<ScenarioEvent> events;     // in time order; equal times in file order
+};
+
+// Throws labpc::Error "<file>:<line>: <problem>" for anything it cannot use.
+Scenario parse_scenario(std::string_view text, const std::string& name);
+Scenario load_scenario(const std::string& path);
+
+// A time as the scenario and the options write it: a number of seconds, or
+// a string with a unit ("250 ms", "1.5 s", "20 us", "500 ns"). Exact for
+// strings; nullopt when it is not a time.
+std::optional<std::int64_t> parse_time_ns(std::string_view text);
+
+// Plays a scenario's events into the machine at their times.
+class ScenarioPlayer {
+ public:
+  ScenarioPlayer(Machine& machine, Scenario scenario);
+
+ private:
+  void fire();
+  void schedule_next();
+  void apply(const ScenarioEvent& event);
+
+  Machine& machine_;
+  Scenario scenario_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace labpc
