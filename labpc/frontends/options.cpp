@@ -60,7 +60,7 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
   app.add_option("--until", until_text,
                  "End the run after this much virtual time (seconds, or with a unit: 500ms); exit status 124")
       ->type_name("SECONDS");
-  app.add_option("--trace", o.trace, "Write the port trace, one line per access, to FILE")->type_name("FILE");
+  app.add_option("--trace", o.trace, "Write the port trace, one line per access, to FILE (- for standard output)")->type_name("FILE");
   auto* realtime = app.add_option("--realtime", o.realtime_factor,
                                   "Pace virtual time to the wall clock, FACTOR virtual seconds a second "
                                   "(default 1); the default without --scenario and --until")

@@ -12,6 +12,11 @@
 namespace labpc {
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+  if (path_ == "-") {
+    path_ = "standard output";
+    file_ = stdout;
+    return;
+  }
   std::string pattern = path_ + ".tmp-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw Error("cannot create " + path_ + ": " + std::strerror(errno));
@@ -28,7 +33,9 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
 }
 
 OutputFile::~OutputFile() {
-  if (file_ != nullptr) {
+  if (file_ == stdout) {
+    std::fflush(stdout);
+  } else if (file_ != nullptr) {
     std::fclose(file_);
     std::remove(temp_path_.c_str());
   }
@@ -36,6 +43,10 @@ OutputFile::~OutputFile() {
 
 void OutputFile::fail(const char* what) {
   const std::string reason = std::strerror(errno);
+  if (file_ == stdout) {
+    file_ = nullptr;
+    throw Error(std::string("cannot ") + what + " " + path_ + ": " + reason);
+  }
   std::fclose(file_);
   file_ = nullptr;
   std::remove(temp_path_.c_str());
@@ -50,6 +61,10 @@ void OutputFile::write(std::string_view bytes) {
 void OutputFile::commit() {
   if (file_ == nullptr) return;
   if (std::fflush(file_) != 0) fail("write");
+  if (file_ == stdout) {
+    file_ = nullptr;
+    return;
+  }
   if (std::fclose(file_) != 0) {
     file_ = nullptr;
     const std::string reason = std::strerror(errno);

@@ -2,7 +2,8 @@
 
 // An output file that is either written whole or not at all: the bytes go
 // to a temporary file beside the target, which is renamed into place by
-// commit(). Dropped without commit, the temporary file is removed.
+// commit(). Dropped without commit, the temporary file is removed. The path
+// "-" is standard output, written as it goes.
 
 #include <cstdio>
 #include <string>

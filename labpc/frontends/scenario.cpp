@@ -20,7 +20,8 @@ namespace {
 int line_of(const toml::node& node) { return static_cast<int>(node.source().begin.line); }
 
 std::uint8_t byte_value(const toml::node& node, const std::string& name, const char* key) {
-  const auto value = node.value<std::int64_t>();
+  const auto* integer = node.as_integer();
+  const std::optional<std::int64_t> value = integer ? std::optional<std::int64_t>(integer->get()) : std::nullopt;
   if (!value || *value < 0 || *value > 0xFF) {
     fail(name, line_of(node), std::string(key) + " must be a byte, 0 to 255 (0x00 to 0xFF)");
   }
@@ -28,9 +29,9 @@ std::uint8_t byte_value(const toml::node& node, const std::string& name, const c
 }
 
 bool bool_value(const toml::node& node, const std::string& name, const char* key) {
-  const auto value = node.value<bool>();
-  if (!value) fail(name, line_of(node), std::string(key) + " must be true or false");
-  return *value;
+  const auto* boolean = node.as_boolean();
+  if (boolean == nullptr) fail(name, line_of(node), std::string(key) + " must be true or false");
+  return boolean->get();
 }
 
 std::int64_t time_value(const toml::node& node, const std::string& name) {

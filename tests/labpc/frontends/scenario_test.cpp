@@ -1,0 +1,87 @@
+#include "labpc/frontends/scenario.h"
+
+#include <gtest/gtest.h>
+
+#include "labpc/core/error.h"
+
+namespace labpc {
+namespace {
+
+TEST(Scenario, TimesInSecondsAndWithUnitsAreExact) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> ns;
+  } cases[] = {
+      {"1.5", 1'500'000'000},  {"250 ms", 250'000'000}, {"20us", 20'000},       {"500 ns", 500},
+      {"0.000000001", 1},      {"2 s", 2'000'000'000},  {"1.0000000001", {}},   {"-1", {}},
+      {"", {}},                {"ten", {}},             {"5 minutes", {}},      {".5", 500'000'000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_time_ns(c.text), c.ns);
+  }
+}
+
+TEST(Scenario, EventsAreSortedByTimeKeepingFileOrderForTies) {
+  const Scenario s = parse_scenario(R"(
+switches = 0x01
+[[event]]
+at = 2
+switches = 0x02
+[[event]]
+at = "1 s"
+switches = 0x03
+[[event]]
+at = 1.0
+vehicle = true
+)",
+                                    "s.toml");
+  ASSERT_EQ(s.events.size(), 3u);
+  EXPECT_EQ(s.switches, 0x01);
+  EXPECT_EQ(s.events[0].switches, 0x03);
+  EXPECT_EQ(s.events[1].vehicle, true);
+  EXPECT_EQ(s.events[2].at_ns, 2'000'000'000);
+  EXPECT_EQ(s.events[2].line, 3);  // where its [[event]] stands
+}
+
+TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"switches = 0x100", "s.toml:1: switches must be a byte"},
+      {"\n[[event]]\nswitches = 1", "s.toml:2: event without 'at'"},
+      {"[[event]]\nat = 1\n", "s.toml:1: event that changes nothing"},
+      {"[[event]]\nat = \"soon\"\nswitches = 1", "s.toml:2: at must be a time"},
+      {"\n\nswitchs = 3", "s.toml:3: unknown key 'switchs'"},
+      {"[[event]]\nat = 1\nlamps = 3", "s.toml:3: unknown key 'lamps' in an event"},
+      {"switches = [", "s.toml:1: "},
+      {"[[event]]\nat = 1\nvehicle = 1", "s.toml:3: vehicle must be true or false"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      parse_scenario(c.text, "s.toml");
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+    }
+  }
+}
+
+TEST(Scenario, MissingFileIsAnError) { EXPECT_THROW(load_scenario("/nonexistent/x.toml"), Error); }
+
+TEST(Scenario, PlayerSetsTheInputsAtTheirTimes) {
+  Machine machine(MachineConfig{Wiring::Switches, {}});
+  ScenarioPlayer player(machine, parse_scenario("switches = 0x10\n[[event]]\nat = \"1 ms\"\nswitches = 0x20\n"
+                                                "[[event]]\nat = \"1 ms\"\nswitches = 0x30\n",
+                                                "s.toml"));
+  EXPECT_EQ(machine.switches().level(), 0x10);
+  machine.scheduler.run_until(999'999);
+  EXPECT_EQ(machine.switches().level(), 0x10);
+  machine.scheduler.run_until(1'000'000);
+  EXPECT_EQ(machine.switches().level(), 0x30);
+}
+
+}  // namespace
+}  // namespace labpc
