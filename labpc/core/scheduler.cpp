@@ -13,7 +13,7 @@ void Scheduler::recompute_next() {
   next_ns_ = *std::min_element(when_ns_.begin(), when_ns_.end());
 }
 
-void Scheduler::run_until(std::int64_t t_ns) {
+void Scheduler::run_events_until(std::int64_t t_ns) {
   while (next_ns_ <= t_ns) {
     // The first slot holding the earliest time wins the tie.
     const auto it = std::min_element(when_ns_.begin(), when_ns_.end());

@@ -46,9 +46,16 @@ class Scheduler {
 
   // Fires every event due at or before t_ns in time order, then leaves the
   // clock at t_ns. The clock never goes backwards.
-  void run_until(std::int64_t t_ns);
+  void run_until(std::int64_t t_ns) {
+    if (next_ns_ <= t_ns) {
+      run_events_until(t_ns);
+    } else if (t_ns > clock_.now_ns()) {
+      clock_.set_ns(t_ns);
+    }
+  }
 
  private:
+  void run_events_until(std::int64_t t_ns);
   static constexpr unsigned index(Slot slot) { return static_cast<unsigned>(slot); }
   void recompute_next();
 

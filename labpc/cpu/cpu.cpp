@@ -62,16 +62,9 @@ FarPtr Cpu::interrupt_entry(InterruptHandler handler, void* context) {
   return address;
 }
 
-void Cpu::settle() {
+void Cpu::settle_passes() {
   const std::int64_t used = passes_granted_ - pass_budget_;
-  passes_granted_ = 0;
-  pass_budget_ = 0;
-  if (used > 0) scheduler_.clock().set_ns(scheduler_.now_ns() + used * timing_.pass_ns);
-}
-
-void Cpu::advance(std::int64_t cost_ns) {
-  settle();
-  scheduler_.run_until(scheduler_.now_ns() + cost_ns);
+  scheduler_.clock().set_ns(scheduler_.now_ns() + used * timing_.pass_ns);
 }
 
 void Cpu::boundary() {
@@ -84,8 +77,8 @@ void Cpu::charge(std::int64_t cost_ns) {
   take_interrupts();
 }
 
-void Cpu::take_interrupts() {
-  while (if_ && interrupts_ != nullptr && interrupts_->intr()) {
+void Cpu::deliver_interrupts() {
+  while (interrupt_deliverable()) {
     const std::uint8_t vector = interrupts_->acknowledge();
     ++interrupts_taken_;
     scheduler_.run_until(scheduler_.now_ns() + timing_.interrupt_ns);
@@ -173,7 +166,7 @@ void Cpu::busy_pass_slow() {
 }
 
 void Cpu::grant_passes() {
-  if (if_ && interrupts_ != nullptr && interrupts_->intr()) return;
+  if (interrupt_deliverable()) return;
   const std::int64_t next_ns = scheduler_.next_ns();
   std::int64_t passes = kMaxPassGrant;
   if (next_ns != kNever) passes = std::min(passes, (next_ns - scheduler_.now_ns()) / timing_.pass_ns);
@@ -183,7 +176,7 @@ void Cpu::grant_passes() {
 void Cpu::idle() {
   advance(timing_.pass_ns);
   take_interrupts();
-  if (if_ && interrupts_ != nullptr && interrupts_->intr()) return;
+  if (interrupt_deliverable()) return;
   const std::int64_t next_ns = scheduler_.next_ns();
   if (next_ns == kNever) throw RunStopped{RunStopped::Why::Deadlock};
   // Nothing the program can see changes before the next event: halt until

@@ -123,10 +123,21 @@ class Cpu {
   };
 
   void install_system_vectors();
-  void settle();
-  void advance(std::int64_t cost_ns);
+  void settle() {
+    if (passes_granted_ != pass_budget_) settle_passes();
+    passes_granted_ = pass_budget_ = 0;
+  }
+  void settle_passes();
+  void advance(std::int64_t cost_ns) {
+    settle();
+    scheduler_.run_until(scheduler_.now_ns() + cost_ns);
+  }
   void boundary();
-  void take_interrupts();
+  bool interrupt_deliverable() const { return if_ && interrupts_ != nullptr && interrupts_->intr(); }
+  void take_interrupts() {
+    if (interrupt_deliverable()) deliver_interrupts();
+  }
+  void deliver_interrupts();
   void dispatch(std::uint8_t vector);
   void busy_pass_slow();
   void grant_passes();

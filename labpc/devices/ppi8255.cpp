@@ -69,7 +69,10 @@ void Ppi8255::write(unsigned offset, std::uint8_t value) {
   if (offset != kControl) {
     // A write to an input port still lands in its output latch.
     state_.output_latch[offset] = value;
-  } else if (value & kModeSet) {
+    update_output(static_cast<Port>(offset));
+    return;
+  }
+  if (value & kModeSet) {
     if ((value & kGroupAMode) != 0 || (value & kGroupBMode) != 0) {
       diagnostics_.report_once("ppi8255", "modes 1 and 2 are not modelled; the ports run in mode 0");
     }
@@ -87,12 +90,13 @@ void Ppi8255::write(unsigned offset, std::uint8_t value) {
   update_outputs();
 }
 
+void Ppi8255::update_output(Port port) {
+  const std::uint8_t driven = output_mask(port);
+  output_[port].set(PortLines{static_cast<std::uint8_t>(state_.output_latch[port] & driven), driven});
+}
+
 void Ppi8255::update_outputs() {
-  for (unsigned p = 0; p < 3; ++p) {
-    const auto port = static_cast<Port>(p);
-    const std::uint8_t driven = output_mask(port);
-    output_[p].set(PortLines{static_cast<std::uint8_t>(state_.output_latch[p] & driven), driven});
-  }
+  for (const Port port : {A, B, C}) update_output(port);
 }
 
 }  // namespace labpc

@@ -50,6 +50,7 @@ class Ppi8255 {
   State snapshot() const { return state_; }
 
  private:
+  void update_output(Port port);
   void update_outputs();
   std::uint8_t pins(Port port) const;
 

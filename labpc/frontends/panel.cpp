@@ -80,7 +80,7 @@ void Panel::draw() {
     if (on) attroff(A_BOLD);
   }
   printw("   %s", lamps.driven ? hex_byte(lamps.value).c_str() : "off (port A is an input)");
-  mvprintw(row + 1, 1, "                      ");
+  mvprintw(row + 1, 1, "                       ");
   for (int bit = 7; bit >= 0; --bit) printw(" %d", bit);
   row += 3;
 
