@@ -10,6 +10,7 @@ Machine* g_bound = nullptr;
 
 // The card at I/O base 0x300.
 constexpr std::uint16_t kPpiBase = 0x300;
+constexpr std::uint16_t kKeyboardData = 0x60;
 constexpr std::uint8_t kVehicleRequestBit = 0x80;
 
 }  // namespace
@@ -20,6 +21,9 @@ Machine::Machine(const MachineConfig& config) : cpu(scheduler, bus, diagnostics,
 
 void Machine::wire() {
   bus.map(kPpiBase, 4, ppi);
+  bus.map(kKeyboardData, 1, kbd_port);
+  // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
+  keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });
 
   switch (config_.wiring) {
     case Wiring::None:

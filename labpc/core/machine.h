@@ -11,7 +11,10 @@
 #include "labpc/core/line.h"
 #include "labpc/core/scheduler.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/devices/kbd_port.h"
+#include "labpc/devices/keyboard.h"
 #include "labpc/devices/ppi8255.h"
+#include "labpc/dos/bios_keyboard.h"
 #include "labpc/dos/dos.h"
 
 namespace labpc {
@@ -64,8 +67,11 @@ class Machine {
   IoBus bus;
   Cpu cpu;
   Ppi8255 ppi{diagnostics};
+  KbdPort kbd_port{diagnostics};
+  BiosKeyboard bios_keyboard;
+  Keyboard keyboard{scheduler, kbd_port, bios_keyboard};
   Console console;
-  Dos dos{cpu, console};
+  Dos dos{cpu, console, bios_keyboard};
 
  private:
   void wire();

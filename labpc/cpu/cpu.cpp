@@ -49,6 +49,13 @@ void Cpu::install_system_vectors() {
     system_entries_.push_back({address, SystemHandler::EoiSlave});
     ivt_[v] = address;
   }
+  // DOS's Ctrl-Break handler (it sets DOS's break flag) and its Ctrl-C
+  // handler (it ends the program).
+  for (const auto& [v, address] : {std::pair<unsigned, FarPtr>{0x1B, FarPtr{0x0070, 0x0758}},
+                                   std::pair<unsigned, FarPtr>{0x23, FarPtr{0x0CA6, 0x1432}}}) {
+    system_entries_.push_back({address, SystemHandler::Service});
+    ivt_[v] = address;
+  }
 }
 
 FarPtr Cpu::interrupt_entry(InterruptHandler handler, void* context) {
@@ -79,7 +86,12 @@ void Cpu::charge(std::int64_t cost_ns) {
 
 void Cpu::deliver_interrupts() {
   while (interrupt_deliverable()) {
-    const std::uint8_t vector = interrupts_->acknowledge();
+    std::uint8_t vector = pending_software_;
+    if (has_pending_software_) {
+      has_pending_software_ = false;
+    } else {
+      vector = interrupts_->acknowledge();
+    }
     ++interrupts_taken_;
     scheduler_.run_until(scheduler_.now_ns() + timing_.interrupt_ns);
     // INT clears IF and IRET restores the flags as they were.
@@ -88,6 +100,15 @@ void Cpu::deliver_interrupts() {
     dispatch(vector);
     if_ = saved_if;
   }
+}
+
+void Cpu::software_interrupt(std::uint8_t vector) {
+  settle();
+  scheduler_.run_until(scheduler_.now_ns() + timing_.interrupt_ns);
+  const bool saved_if = if_;
+  if_ = false;
+  dispatch(vector);
+  if_ = saved_if;
 }
 
 void Cpu::dispatch(std::uint8_t vector) {
@@ -109,6 +130,9 @@ void Cpu::dispatch(std::uint8_t vector) {
       case SystemHandler::EoiSlave:
         out_byte(kSlaveCommand, kNonSpecificEoi);
         out_byte(kMasterCommand, kNonSpecificEoi);
+        return;
+      case SystemHandler::Service:
+        if (service_hook_) service_hook_(vector);
         return;
     }
   }

@@ -73,12 +73,15 @@ class Cpu {
     Iret,        // does nothing but return
     EoiMaster,   // IRQ0-7: end of interrupt to the master, return
     EoiSlave,    // IRQ8-15: end of interrupt to the slave, then the master
+    Service,     // a handler of DOS's own (INT 1Bh, INT 23h): runs the service hook
   };
+  using ServiceHook = std::function<void(std::uint8_t vector)>;
 
   Cpu(Scheduler& scheduler, IoBus& bus, Diagnostics& diagnostics, CpuTiming timing = {});
 
   void set_interrupt_source(InterruptSource* source) { interrupts_ = source; }
   void set_port_observer(PortObserver* observer) { observer_ = observer; }
+  void set_service_hook(ServiceHook hook) { service_hook_ = std::move(hook); }
   const CpuTiming& timing() const { return timing_; }
 
   // Instruction-level services of the platform.
@@ -101,6 +104,14 @@ class Cpu {
   FarPtr vector(std::uint8_t number) const { return ivt_[number]; }
   void set_vector(std::uint8_t number, FarPtr target) { ivt_[number] = target; }
   FarPtr interrupt_entry(InterruptHandler handler, void* context);
+
+  // INT n issued by the system (DOS calling INT 23h): runs the handler
+  // behind the vector now, with interrupts disabled while it runs.
+  void software_interrupt(std::uint8_t vector);
+  // An interrupt the BIOS raises from a hardware handler (INT 1Bh from the
+  // keyboard handler on Ctrl-Break): taken at the next instruction boundary
+  // with the interrupt flag set.
+  void raise_from_hardware(std::uint8_t vector) { pending_software_ = vector; has_pending_software_ = true; }
 
   // The clock as the program sees it, with the passes it has made so far.
   std::int64_t now_ns() {
@@ -133,7 +144,9 @@ class Cpu {
     scheduler_.run_until(scheduler_.now_ns() + cost_ns);
   }
   void boundary();
-  bool interrupt_deliverable() const { return if_ && interrupts_ != nullptr && interrupts_->intr(); }
+  bool interrupt_deliverable() const {
+    return if_ && (has_pending_software_ || (interrupts_ != nullptr && interrupts_->intr()));
+  }
   void take_interrupts() {
     if (interrupt_deliverable()) deliver_interrupts();
   }
@@ -155,6 +168,9 @@ class Cpu {
   std::vector<ProgramEntry> program_entries_;
   std::vector<SystemEntry> system_entries_;
   std::uint64_t interrupts_taken_ = 0;
+  ServiceHook service_hook_;
+  bool has_pending_software_ = false;
+  std::uint8_t pending_software_ = 0;
 
   // Busy-wait passes are counted against a budget that ends before the next
   // event, so a pass costs a decrement and nothing else.

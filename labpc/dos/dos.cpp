@@ -4,6 +4,10 @@
 
 namespace labpc {
 
+Dos::Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard) : cpu_(cpu), console_(console), keyboard_(keyboard) {
+  cpu_.set_service_hook([this](std::uint8_t vector) { system_handler(vector); });
+}
+
 void Dos::write_char(std::uint8_t character) {
   cpu_.charge(cpu_.timing().service_ns);
   console_.write(character);
@@ -14,12 +18,71 @@ void Dos::write_string(const char* text) {
   for (const char* p = text; *p != '$'; ++p) console_.write(static_cast<std::uint8_t>(*p));
 }
 
+std::uint8_t Dos::next_code() {
+  if (scan_pending_) {
+    scan_pending_ = false;
+    return pending_scan_;
+  }
+  while (keyboard_.empty()) cpu_.idle();
+  const BiosKey key = keyboard_.pop();
+  if (key.character == 0) {
+    scan_pending_ = true;
+    pending_scan_ = key.scan;
+  }
+  return key.character;
+}
+
+void Dos::check_break() {
+  if (!break_flag_) return;
+  break_flag_ = false;
+  cpu_.software_interrupt(kCtrlCVector);
+}
+
 std::uint8_t Dos::read_key() {
   cpu_.charge(cpu_.timing().service_ns);
-  while (keys_.empty()) cpu_.idle();
-  const std::uint8_t code = keys_.front();
-  keys_.pop_front();
-  return code;
+  for (;;) {
+    check_break();
+    if (scan_pending_) {
+      scan_pending_ = false;
+      return pending_scan_;
+    }
+    if (keyboard_.empty()) {
+      cpu_.idle();
+      continue;
+    }
+    const BiosKey key = keyboard_.pop();
+    if (key.character == 0 && key.scan == 0) continue;  // what Ctrl-Break leaves in the buffer
+    if (key.character == kCtrlC) {
+      // DOS calls INT 23h; when the handler returns, the function starts
+      // over.
+      cpu_.software_interrupt(kCtrlCVector);
+      continue;
+    }
+    if (key.character == 0) {
+      scan_pending_ = true;
+      pending_scan_ = key.scan;
+    }
+    return key.character;
+  }
+}
+
+std::uint8_t Dos::read_key_raw() {
+  cpu_.charge(cpu_.timing().service_ns);
+  return next_code();
+}
+
+bool Dos::key_waiting() {
+  cpu_.charge(cpu_.timing().service_ns);
+  return scan_pending_ || !keyboard_.empty();
+}
+
+void Dos::system_handler(std::uint8_t vector) {
+  if (vector == kCtrlBreakVector) {
+    break_flag_ = true;
+  } else if (vector == kCtrlCVector) {
+    // The program installed nothing: DOS ends it.
+    throw ProgramExit{0};
+  }
 }
 
 FarPtr Dos::get_vector(std::uint8_t vector) {

@@ -3,34 +3,50 @@
 // The DOS services the programs call (INT 21h), on the simulated PC.
 
 #include <cstdint>
-#include <deque>
 
 #include "labpc/console/console.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/dos/bios_keyboard.h"
 #include "platform/far_ptr.h"
 
 namespace labpc {
 
 class Dos {
  public:
-  Dos(Cpu& cpu, Console& console) : cpu_(cpu), console_(console) {}
+  static constexpr std::uint8_t kCtrlC = 0x03;
+  static constexpr std::uint8_t kCtrlBreakVector = 0x1B;
+  static constexpr std::uint8_t kCtrlCVector = 0x23;
+
+  Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard);
 
   void write_char(std::uint8_t character);   // 02h
   void write_string(const char* text);      // 09h
-  std::uint8_t read_key();                  // 08h
+  // 08h: one key without echo, waiting for it. Checks for the break key: a
+  // Ctrl-C read, or a Ctrl-Break seen since the last check, calls INT 23h.
+  std::uint8_t read_key();
+  // 07h: the same without the break check: Ctrl-C reads as the code 3.
+  std::uint8_t read_key_raw();
+  // 0Bh without the break check: whether a key is waiting.
+  bool key_waiting();
   FarPtr get_vector(std::uint8_t vector);  // 35h
   void set_vector(std::uint8_t vector, FarPtr handler);  // 25h
   [[noreturn]] void exit(std::uint8_t code);  // 4Ch
 
-  // The BIOS keyboard buffer, as service 08h reads it: character codes, an
-  // extended key as 0 followed by its scan code.
-  void push_key_code(std::uint8_t code) { keys_.push_back(code); }
-  bool key_waiting() const { return !keys_.empty(); }
+  // DOS's own handlers behind INT 1Bh and INT 23h.
+  void system_handler(std::uint8_t vector);
+
+  BiosKeyboard& keyboard() { return keyboard_; }
 
  private:
+  std::uint8_t next_code();
+  void check_break();
+
   Cpu& cpu_;
   Console& console_;
-  std::deque<std::uint8_t> keys_;
+  BiosKeyboard& keyboard_;
+  bool break_flag_ = false;
+  bool scan_pending_ = false;  // the second code of a key without a character code
+  std::uint8_t pending_scan_ = 0;
 };
 
 }  // namespace labpc

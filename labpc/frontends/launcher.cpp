@@ -6,6 +6,7 @@
 
 #include "labpc/core/error.h"
 #include "labpc/core/machine.h"
+#include "labpc/frontends/keys.h"
 #include "labpc/frontends/options.h"
 #include "labpc/frontends/pacer.h"
 #include "labpc/frontends/panel.h"
@@ -67,9 +68,10 @@ int run(const LaunchOptions& options) {
     machine.cpu.set_port_observer(trace.get());
   }
   if (options.until_ns) machine.stop_at(*options.until_ns);
+  if (options.keys) type_keys(machine.keyboard, 0, parse_keys(*options.keys));
 
   const bool realtime = options.realtime_factor.has_value() ||
-                        (!options.fast && !options.scenario && !options.until_ns);
+                        (!options.fast && !options.scenario && !options.until_ns && !options.keys);
   const double factor = options.realtime_factor.value_or(1.0);
 
   bool want_panel = false;

@@ -5,7 +5,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "labpc/core/error.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/frontends/keys.h"
 #include "labpc/frontends/scenario.h"
 #include "labpc/programs.h"
 
@@ -77,6 +79,10 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("MODEL");
   app.add_option("--switches", switches_text, "Switch setting at power-on (0-255, 0x00-0xFF)")
       ->type_name("BYTE");
+  app.add_option("--keys", o.keys,
+                 "Keys typed from the start, one after the other: characters as they are, \\e ESC, \\n Enter, "
+                 "{F1}, {UP}, {BREAK}, {WAIT 1s} (docs/scenario.md)")
+      ->type_name("KEYS");
   app.footer(fixed_program ? std::string() : program_list());
 
   try {
@@ -103,6 +109,13 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
         throw CLI::ValidationError("--switches", "'" + switches_text + "' is not a byte (0-255, 0x00-0xFF)");
       }
       o.switches = static_cast<std::uint8_t>(value);
+    }
+    if (o.keys) {
+      try {
+        parse_keys(*o.keys);
+      } catch (const Error& e) {
+        throw CLI::ValidationError("--keys", e.what());
+      }
     }
     if (panel_on) o.panel = LaunchOptions::PanelMode::On;
     if (panel_off) o.panel = LaunchOptions::PanelMode::Off;

@@ -20,6 +20,7 @@ struct LaunchOptions {
   PanelMode panel = PanelMode::Auto;
   std::string cpu = "386";
   std::optional<std::uint8_t> switches;
+  std::optional<std::string> keys;  // typed from time 0 on
 };
 
 struct ParseOutcome {

@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "labpc/core/error.h"
+#include "labpc/frontends/keys.h"
 
 namespace labpc {
 
@@ -64,12 +65,24 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
     } else if (key == "vehicle") {
       event.vehicle = bool_value(node, name, "vehicle");
       has_input = true;
+    } else if (key == "keys") {
+      const auto* text = node.as_string();
+      if (text == nullptr) fail(name, line_of(node), "keys must be a string, e.g. \"s2\\e\"");
+      try {
+        parse_keys(text->get());
+      } catch (const Error& e) {
+        fail(name, line_of(node), e.what());
+      }
+      event.keys = text->get();
+      has_input = !event.keys.empty() || has_input;
+    } else if (key == "hold") {
+      event.hold_ns = time_value(node, name);
     } else {
       fail(name, line_of(node), "unknown key '" + std::string(key.str()) + "' in an event");
     }
   }
   if (!has_time) fail(name, event.line, "event without 'at'");
-  if (!has_input) fail(name, event.line, "event that changes nothing (give switches or vehicle)");
+  if (!has_input) fail(name, event.line, "event that changes nothing (give switches, vehicle or keys)");
   return event;
 }
 
@@ -155,6 +168,9 @@ Scenario load_scenario(const std::string& path) {
 ScenarioPlayer::ScenarioPlayer(Machine& machine, Scenario scenario)
     : machine_(machine), scenario_(std::move(scenario)) {
   if (scenario_.switches) machine_.switches().set(*scenario_.switches);
+  // Keystrokes are typed by the keyboard model, which times them itself:
+  // hand them over at once, in time order.
+  for (const auto& event : scenario_.events) type_keys_of(event);
   machine_.scheduler.set_handler(Slot::Scenario, [this] { fire(); });
   schedule_next();
 }
@@ -172,6 +188,10 @@ void ScenarioPlayer::fire() {
     ++next_;
   }
   schedule_next();
+}
+
+void ScenarioPlayer::type_keys_of(const ScenarioEvent& event) {
+  if (!event.keys.empty()) type_keys(machine_.keyboard, event.at_ns, parse_keys(event.keys), event.hold_ns);
 }
 
 void ScenarioPlayer::apply(const ScenarioEvent& event) {

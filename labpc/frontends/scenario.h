@@ -18,6 +18,8 @@ struct ScenarioEvent {
   int line = 0;  // where it stands in its file
   std::optional<std::uint8_t> switches;
   std::optional<bool> vehicle;
+  std::string keys;           // typed from `at` on, in the notation of --keys
+  std::int64_t hold_ns = 0;   // how long each of those keys is held (0: a tap)
 };
 
 struct Scenario {
@@ -44,6 +46,7 @@ class ScenarioPlayer {
   void fire();
   void schedule_next();
   void apply(const ScenarioEvent& event);
+  void type_keys_of(const ScenarioEvent& event);
 
   Machine& machine_;
   Scenario scenario_;
