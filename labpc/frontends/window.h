@@ -51,7 +51,7 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Shows the frame, scaled to fit the window with its aspect ratio kept.
+  // Shows the frame, scaled to fit the window, its proportions kept.
   void present(const Framebuffer& frame, const Palette& palette);
 
   // Handles the events waiting, reporting each key press (and each
