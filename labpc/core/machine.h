@@ -13,6 +13,7 @@
 #include "labpc/cpu/cpu.h"
 #include "labpc/devices/ppi8255.h"
 #include "labpc/dos/dos.h"
+#include "labpc/dos/runtime.h"
 
 namespace labpc {
 
@@ -66,6 +67,7 @@ class Machine {
   Ppi8255 ppi{diagnostics};
   Console console;
   Dos dos{cpu, console};
+  Runtime runtime{cpu};
 
  private:
   void wire();
