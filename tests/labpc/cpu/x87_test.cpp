@@ -36,7 +36,7 @@ TEST(X87, CeilingRoundsUpEvenTheSmallestAmounts) {
     long double ceiling;
   };
   const Case cases[] = {
-      {1e-300L, 1.0L}, {6.1e-17L, 1.0L}, {0.5L, 1.0L},   {2.0L, 2.0L}, {2.5L, 3.0L},
+      {1e-300L, 1.0L}, {6.1e-17L, 1.0L}, {0.5L, 1.0L},     {2.0L, 2.0L}, {2.5L, 3.0L},
       {-2.5L, -2.0L},  {-0.5L, 0.0L},    {-1e-300L, 0.0L}, {0.0L, 0.0L},
   };
   for (const Case& c : cases) {
@@ -54,8 +54,8 @@ TEST(X87, TruncationGoesTowardZero) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {2.9L, 2},        {-2.9L, -2},      {-0.5L, 0},  {-0.0L, 0}, {2047.9999999999995L, 2047},
-      {-4095.99L, -4095}, {4095.0L, 4095}, {1.5L, 1}, {-1.5L, -1}, {2.5L, 2},
+      {2.9L, 2},          {-2.9L, -2},     {-0.5L, 0}, {-0.0L, 0},  {2047.9999999999995L, 2047},
+      {-4095.99L, -4095}, {4095.0L, 4095}, {1.5L, 1},  {-1.5L, -1}, {2.5L, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.x));
