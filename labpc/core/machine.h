@@ -16,6 +16,7 @@
 #include "labpc/devices/ppi8255.h"
 #include "labpc/dos/bios_keyboard.h"
 #include "labpc/dos/dos.h"
+#include "labpc/dos/runtime.h"
 
 namespace labpc {
 
@@ -72,6 +73,7 @@ class Machine {
   Keyboard keyboard{scheduler, kbd_port, bios_keyboard};
   Console console;
   Dos dos{cpu, console, bios_keyboard};
+  Runtime runtime{cpu};
 
  private:
   void wire();

@@ -5,6 +5,7 @@
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
+#include "platform/runtime.h"
 
 namespace labpc {
 
@@ -27,5 +28,9 @@ std::uint8_t dos_read_key() { return current_machine().dos.read_key(); }
 FarPtr getvect(std::uint8_t vector) { return current_machine().dos.get_vector(vector); }
 void setvect(std::uint8_t vector, FarPtr handler) { current_machine().dos.set_vector(vector, handler); }
 void dos_exit(std::uint8_t code) { current_machine().dos.exit(code); }
+
+std::uint32_t calendar_time() { return current_machine().runtime.time(); }
+void seed_random(std::uint16_t seed) { current_machine().runtime.srand(seed); }
+std::int16_t next_random() { return current_machine().runtime.rand(); }
 
 }  // namespace labpc
