@@ -5,6 +5,8 @@
 #include "chaser/chasecount.h"
 #include "chaser/chaser.h"
 #include "greeting/greeting.h"
+#include "wavelab/wavelab.h"
+#include "wavelab/xferimage.h"
 
 namespace labpc {
 
@@ -16,6 +18,10 @@ constexpr std::array kPrograms{
     ProgramInfo{"chasecount", &chaser::run_chasecount, Wiring::Switches,
                 "running light that also writes its step count to the console", false},
     ProgramInfo{"greeting", &greeting::run_greeting, Wiring::None, "writes one line and ends", false},
+    ProgramInfo{"wavelab", &wavelab::run_wavelab, Wiring::Converter,
+                "waveform station: waves to the DAC, samples from the ADC, the curve on screen", true, true},
+    ProgramInfo{"xferimage", &wavelab::run_xferimage, Wiring::Converter,
+                "the transfer module's earlier image: sets the converter mode and returns", false},
 };
 
 }  // namespace

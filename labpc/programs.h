@@ -17,6 +17,9 @@ struct ProgramInfo {
   // Whether the program reads the keyboard: then keys typed at the panel go
   // to the PC, otherwise they may operate the card's inputs.
   bool reads_keys;
+  // Whether the program may open the graphics screen: then a window is
+  // looked for in real time.
+  bool draws_graphics = false;
 };
 
 std::span<const ProgramInfo> programs();

@@ -15,7 +15,11 @@ constexpr std::uint8_t kVehicleRequestBit = 0x80;
 
 }  // namespace
 
-Machine::Machine(const MachineConfig& config) : cpu(scheduler, bus, diagnostics, config.timing), config_(config) {
+Machine::Machine(const MachineConfig& config)
+    : cpu(scheduler, bus, diagnostics, config.timing),
+      graphics(config.graphics.value_or(BgiConfig{.display_available = false}),
+               [] { return Font8x8::load(); }),
+      config_(config) {
   wire();
 }
 
@@ -37,6 +41,10 @@ void Machine::wire() {
       ppi.set_pin_reader(Ppi8255::B, [this] {
         return static_cast<std::uint8_t>(vehicle_request_.level() ? 0xFF & ~kVehicleRequestBit : 0xFF);
       });
+      break;
+    case Wiring::Converter:
+      // The converter's control lines are port C's outputs and its
+      // registers lie at 0x308-0x30B; nothing drives the 8255's inputs.
       break;
   }
 

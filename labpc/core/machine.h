@@ -3,6 +3,7 @@
 // The simulated lab PC: every device, and the only place they are wired.
 
 #include <cstdint>
+#include <optional>
 
 #include "labpc/console/console.h"
 #include "labpc/core/clock.h"
@@ -15,8 +16,10 @@
 #include "labpc/devices/keyboard.h"
 #include "labpc/devices/ppi8255.h"
 #include "labpc/dos/bios_keyboard.h"
+#include "labpc/dos/conio.h"
 #include "labpc/dos/dos.h"
 #include "labpc/dos/runtime.h"
+#include "labpc/graphics/bgi.h"
 
 namespace labpc {
 
@@ -25,11 +28,15 @@ enum class Wiring {
   None,            // nothing on the 8255's inputs: every line reads 1
   Switches,        // eight switches on port B (the running lights)
   VehicleRequest,  // the vehicle request on port B bit 7, active low (the traffic light)
+  Converter,       // the converter section on port C's low lines and 0x308-0x30B (the waveform station)
 };
 
 struct MachineConfig {
   Wiring wiring = Wiring::None;
   CpuTiming timing{};
+  // The graphics adapter and the screen initgraph opens. Without one the PC
+  // has no graphics hardware: initgraph reports grNotDetected.
+  std::optional<BgiConfig> graphics;
 };
 
 struct RunResult {
@@ -74,6 +81,10 @@ class Machine {
   Console console;
   Dos dos{cpu, console, bios_keyboard};
   Runtime runtime{cpu};
+  Conio conio{cpu, console, dos};
+  // The font is read from the console fonts when a program first opens
+  // graphics.
+  Bgi graphics;
 
  private:
   void wire();

@@ -23,6 +23,7 @@ std::uint8_t Dos::next_code() {
     scan_pending_ = false;
     return pending_scan_;
   }
+  if (key_read_hook_) key_read_hook_();
   while (keyboard_.empty()) cpu_.idle();
   const BiosKey key = keyboard_.pop();
   if (key.character == 0) {
@@ -40,6 +41,7 @@ void Dos::check_break() {
 
 std::uint8_t Dos::read_key() {
   cpu_.charge(cpu_.timing().service_ns);
+  if (!scan_pending_ && key_read_hook_) key_read_hook_();
   for (;;) {
     check_break();
     if (scan_pending_) {

@@ -3,6 +3,7 @@
 // The DOS services the programs call (INT 21h), on the simulated PC.
 
 #include <cstdint>
+#include <functional>
 
 #include "labpc/console/console.h"
 #include "labpc/cpu/cpu.h"
@@ -37,6 +38,12 @@ class Dos {
 
   BiosKeyboard& keyboard() { return keyboard_; }
 
+  // Called each time the program asks for a new key (08h, 07h), before the
+  // key is taken: the moment a user at the PC looks at the screen and
+  // decides what to press. Not for the second read of a key without a
+  // character code, which only fetches the scan code already there.
+  void set_key_read_hook(std::function<void()> hook) { key_read_hook_ = std::move(hook); }
+
  private:
   std::uint8_t next_code();
   void check_break();
@@ -47,6 +54,7 @@ class Dos {
   bool break_flag_ = false;
   bool scan_pending_ = false;  // the second code of a key without a character code
   std::uint8_t pending_scan_ = 0;
+  std::function<void()> key_read_hook_;
 };
 
 }  // namespace labpc

@@ -1,9 +1,14 @@
 #include "labpc/frontends/launcher.h"
 
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "labpc/console/cp437.h"
 #include "labpc/core/error.h"
 #include "labpc/core/machine.h"
 #include "labpc/frontends/keys.h"
@@ -11,7 +16,9 @@
 #include "labpc/frontends/pacer.h"
 #include "labpc/frontends/panel.h"
 #include "labpc/frontends/scenario.h"
+#include "labpc/frontends/screen.h"
 #include "labpc/frontends/trace.h"
+#include "labpc/frontends/window.h"
 #include "labpc/programs.h"
 
 namespace labpc {
@@ -31,10 +38,25 @@ CpuTiming timing_for(const std::string& cpu) {
   return timing;
 }
 
-// The program's standard output on the host's, byte for byte.
+// Whether the host's locale writes text as UTF-8.
+bool locale_is_utf8() {
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  std::setlocale(LC_CTYPE, "");
+  const std::string codeset = nl_langinfo(CODESET);
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return codeset == "UTF-8";
+}
+
+// The program's standard output on the host's, byte for byte; on a UTF-8
+// terminal the bytes above 0x7F are shown as the PC's code page 437 shows
+// them.
 class StdoutSink {
  public:
   void put(std::uint8_t byte) {
+    if (byte >= 0x80 && utf8_) {
+      if (std::fputs(cp437_to_utf8(byte), stdout) == EOF) failed_ = true;
+      return;
+    }
     if (std::fputc(byte, stdout) == EOF) failed_ = true;
   }
   void flush() {
@@ -47,16 +69,27 @@ class StdoutSink {
 
  private:
   bool failed_ = false;
+  bool utf8_ = ::isatty(STDOUT_FILENO) && locale_is_utf8();
 };
 
 double seconds(std::int64_t t_ns) { return static_cast<double>(t_ns) / 1e9; }
 
 int run(const LaunchOptions& options) {
   const ProgramInfo& program = *find_program(options.program);
+  const bool realtime = options.realtime_factor.has_value() ||
+                        (!options.fast && !options.scenario && !options.until_ns && !options.keys);
+  const double factor = options.realtime_factor.value_or(1.0);
 
   MachineConfig config;
   config.wiring = program.wiring;
   config.timing = timing_for(options.cpu);
+  // The PC has a screen when something shows it: the window (in real time,
+  // on a display), PNG frames or the draw log.
+  const bool window = realtime && program.draws_graphics && Window::display_available();
+  config.graphics = BgiConfig{.width = options.screen_width,
+                              .height = options.screen_height,
+                              .display_available = window || options.png_dir || options.draw_log,
+                              .driver_file_present = !options.no_driver};
   Machine machine(config);
   if (options.switches) machine.switches().set(*options.switches);
 
@@ -69,10 +102,10 @@ int run(const LaunchOptions& options) {
   }
   if (options.until_ns) machine.stop_at(*options.until_ns);
   if (options.keys) type_keys(machine.keyboard, 0, parse_keys(*options.keys));
-
-  const bool realtime = options.realtime_factor.has_value() ||
-                        (!options.fast && !options.scenario && !options.until_ns && !options.keys);
-  const double factor = options.realtime_factor.value_or(1.0);
+  ScreenOutputs screen(machine, ScreenOptions{.png_dir = options.png_dir,
+                                              .draw_log = options.draw_log,
+                                              .window = window,
+                                              .title = "labpc " + options.program});
 
   bool want_panel = false;
   if (options.panel == LaunchOptions::PanelMode::On) {
@@ -89,10 +122,18 @@ int run(const LaunchOptions& options) {
   if (realtime) pacer = std::make_unique<Pacer>(machine.scheduler, factor);
   if (want_panel) {
     panel = std::make_unique<Panel>(machine, program, factor);
-    pacer->set_hook([&] { panel->update(); });
+    pacer->set_hook([&] {
+      panel->update();
+      screen.update();
+    });
   } else {
     machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
-    if (pacer) pacer->set_hook([&] { out.flush(); });
+    if (pacer) {
+      pacer->set_hook([&] {
+        out.flush();
+        screen.update();
+      });
+    }
   }
 
   const RunResult result = machine.run(program.entry);
@@ -104,6 +145,7 @@ int run(const LaunchOptions& options) {
   }
   out.check();
   if (trace) trace->finish();
+  screen.finish();
 
   switch (result.end) {
     case RunResult::End::Exit:

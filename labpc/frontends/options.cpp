@@ -9,6 +9,7 @@
 #include "labpc/cpu/cpu.h"
 #include "labpc/frontends/keys.h"
 #include "labpc/frontends/scenario.h"
+#include "labpc/graphics/bgi.h"
 #include "labpc/programs.h"
 
 namespace labpc {
@@ -37,6 +38,22 @@ std::string processor_list() {
     if (&model != &kProcessorModels.back()) text += "\n";
   }
   return text;
+}
+
+// "WxH" within the sizes the graphics adapter can open.
+bool parse_screen(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+  }
+  if (x > 4 || text.size() - x - 1 > 4) return false;
+  const int w = std::stoi(text.substr(0, x));
+  const int h = std::stoi(text.substr(x + 1));
+  if (w < Bgi::kMinWidth || w > Bgi::kMaxWidth || h < Bgi::kMinHeight || h > Bgi::kMaxHeight) return false;
+  width = w;
+  height = h;
+  return true;
 }
 
 }  // namespace
@@ -83,6 +100,17 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
                  "Keys typed from the start, one after the other: characters as they are, \\e ESC, \\n Enter, "
                  "{F1}, {UP}, {BREAK}, {WAIT 1s} (docs/scenario.md)")
       ->type_name("KEYS");
+  app.add_option("--png", o.png_dir,
+                 "Write the graphics screen as PNG frames into DIR: one each time the program waits for a key "
+                 "while graphics is open, and one at its end")
+      ->type_name("DIR");
+  app.add_option("--draw-log", o.draw_log, "Write each graphics call, one per line, to FILE (- for standard output)")
+      ->type_name("FILE");
+  std::string screen_text;
+  app.add_option("--screen", screen_text, "Size of the graphics screen (default 640x480, at most 2048x2048)")
+      ->type_name("WxH");
+  app.add_flag("--no-driver", o.no_driver,
+               "Leave the graphics driver file out of the current directory, so initgraph fails");
   app.footer(fixed_program ? std::string() : program_list());
 
   try {
@@ -109,6 +137,9 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
         throw CLI::ValidationError("--switches", "'" + switches_text + "' is not a byte (0-255, 0x00-0xFF)");
       }
       o.switches = static_cast<std::uint8_t>(value);
+    }
+    if (!screen_text.empty() && !parse_screen(screen_text, o.screen_width, o.screen_height)) {
+      throw CLI::ValidationError("--screen", "'" + screen_text + "' is not a screen size (320x200 to 2048x2048)");
     }
     if (o.keys) {
       try {

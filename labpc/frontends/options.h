@@ -21,6 +21,12 @@ struct LaunchOptions {
   std::string cpu = "386";
   std::optional<std::uint8_t> switches;
   std::optional<std::string> keys;  // typed from time 0 on
+  // The graphics screen and its outputs.
+  std::optional<std::string> png_dir;
+  std::optional<std::string> draw_log;
+  int screen_width = 640;
+  int screen_height = 480;
+  bool no_driver = false;  // the graphics driver file is missing
 };
 
 struct ParseOutcome {

@@ -80,6 +80,9 @@ void walk(std::int64_t a0, std::int64_t da, std::int64_t b0, std::int64_t db, in
 
 Bgi::Bgi(BgiConfig config, Font8x8 font) : config_(config), font_(font) {}
 
+Bgi::Bgi(BgiConfig config, std::function<Font8x8()> load_font)
+    : config_(config), load_font_(std::move(load_font)) {}
+
 bool Bgi::drawing_allowed() {
   if (state_.open) return true;
   state_.result = grNoInitGraph;
@@ -114,6 +117,7 @@ void Bgi::initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver
     return;
   }
 
+  if (!font_) font_ = load_font_();
   framebuffer_ = Framebuffer(config_.width, config_.height);
   state_ = State{.open = true, .colour = kInitialColour, .background = 0, .result = grOk};
   if (graphdriver != nullptr) *graphdriver = VGA;
@@ -203,7 +207,7 @@ void Bgi::outtextxy(int x, int y, const char* text) {
   const std::uint8_t colour = pixel_value(state_.colour);
   std::int64_t left = x;
   for (const char* p = text; *p != '\0' && left < framebuffer_.width(); ++p, left += kGlyphWidth) {
-    if (left + kGlyphWidth > 0) plot_glyph(left, top, font_.glyph(static_cast<std::uint8_t>(*p)), colour);
+    if (left + kGlyphWidth > 0) plot_glyph(left, top, font_->glyph(static_cast<std::uint8_t>(*p)), colour);
   }
 }
 

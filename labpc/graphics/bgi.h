@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "labpc/graphics/font8x8.h"
@@ -68,6 +69,10 @@ class Bgi {
   };
 
   Bgi(BgiConfig config, Font8x8 font);
+  // The font is loaded at the first initgraph that opens the screen, so a
+  // PC whose program never draws needs no font file. What load_font throws
+  // reaches the caller of that initgraph, with graphics still closed.
+  Bgi(BgiConfig config, std::function<Font8x8()> load_font);
 
   // The program's calls. Log lines, with the arguments as given:
   //   initgraph DRIVER MODE       (the values *graphdriver and *graphmode
@@ -106,7 +111,8 @@ class Bgi {
   void plot_glyph(std::int64_t x, std::int64_t y, const Font8x8::Glyph& glyph, std::uint8_t colour);
 
   BgiConfig config_;
-  Font8x8 font_;
+  std::optional<Font8x8> font_;
+  std::function<Font8x8()> load_font_;
   Palette palette_;
   Framebuffer framebuffer_{0, 0};
   State state_;
