@@ -18,6 +18,7 @@
 #include "labpc/devices/keyboard.h"
 #include "labpc/devices/ppi8255.h"
 #include "labpc/dos/bios_keyboard.h"
+#include "labpc/dos/conio.h"
 #include "labpc/dos/dos.h"
 #include "labpc/dos/runtime.h"
 
@@ -81,6 +82,7 @@ class Machine {
   Console console;
   Dos dos{cpu, console, bios_keyboard};
   Runtime runtime{cpu};
+  Conio conio{cpu, console, dos};
 
  private:
   void wire();

@@ -1,7 +1,10 @@
 // The platform interface the programs see, implemented on the simulated lab
 // PC that the current run has bound.
 
+#include <cstdarg>
+
 #include "labpc/core/machine.h"
+#include "platform/console.h"
 #include "platform/cpu.h"
 #include "platform/dos.h"
 #include "platform/ports.h"
@@ -32,5 +35,24 @@ void dos_exit(std::uint8_t code) { current_machine().dos.exit(code); }
 std::uint32_t calendar_time() { return current_machine().runtime.time(); }
 void seed_random(std::uint16_t seed) { current_machine().runtime.srand(seed); }
 std::int16_t next_random() { return current_machine().runtime.rand(); }
+
+int getch() { return current_machine().conio.getch(); }
+int kbhit() { return current_machine().conio.kbhit(); }
+
+int cprintf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int written = current_machine().conio.vcprintf(format, args);
+  va_end(args);
+  return written;
+}
+
+int sprintf(char* out, const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int length = current_machine().runtime.vsprintf(out, format, args);
+  va_end(args);
+  return length;
+}
 
 }  // namespace labpc

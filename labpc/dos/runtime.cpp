@@ -1,5 +1,9 @@
 #include "labpc/dos/runtime.h"
 
+#include <string>
+
+#include "labpc/console/format.h"
+
 namespace labpc {
 
 namespace {
@@ -26,6 +30,15 @@ std::int16_t Runtime::rand() {
   cpu_.charge(0);
   next_ = next_ * 1103515245u + 12345u;
   return static_cast<std::int16_t>((next_ / 65536u) % 32768u);
+}
+
+// Library code too, writing to memory only.
+int Runtime::vsprintf(char* out, const char* format, std::va_list args) {
+  cpu_.charge(0);
+  const std::string text = format_text(format, args);
+  text.copy(out, text.size());
+  out[text.size()] = '\0';
+  return static_cast<int>(text.size());
 }
 
 }  // namespace labpc

@@ -1,7 +1,8 @@
 #pragma once
 
-// The C runtime of the simulated PC: the calendar and the pseudo-random
-// generator, one per machine, so every run starts from the same state.
+// The C runtime of the simulated PC: the calendar, the pseudo-random
+// generator and formatting into memory, one per machine, so every run
+// starts from the same state.
 //
 // The calendar is the virtual clock seen from a start date: it reads
 // calendar_start + whole seconds of virtual time since power-on. The
@@ -9,6 +10,7 @@
 //   next = next * 1103515245 + 12345 (mod 2^32)
 //   rand = (next / 65536) % 32768
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "labpc/cpu/cpu.h"
@@ -30,6 +32,9 @@ class Runtime {
   std::uint32_t time();  // a DOS call (date and time services) and its cost
   void srand(std::uint16_t seed);
   std::int16_t rand();
+  // sprintf: the text and its terminating 0 to out (format: see
+  // labpc/console/format.h); returns the text's length.
+  int vsprintf(char* out, const char* format, std::va_list args);
 
  private:
   Cpu& cpu_;
