@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "ampel/ampel.h"
 #include "chaser/chasecount.h"
 #include "chaser/chaser.h"
 #include "greeting/greeting.h"
+#include "tunelab/tunelab.h"
 #include "wavelab/wavelab.h"
 #include "wavelab/xferimage.h"
 
@@ -17,6 +19,10 @@ constexpr std::array kPrograms{
                 "running light: lamps on port A, switches on port B, 0xFF ends it", false},
     ProgramInfo{"chasecount", &chaser::run_chasecount, Wiring::Switches,
                 "running light that also writes its step count to the console", false},
+    ProgramInfo{"tunelab", &tunelab::run_tunelab, Wiring::Speaker,
+                "tone player: type notes A to d and note values 1 to 8, ESC plays them", true},
+    ProgramInfo{"ampel", &ampel::run_ampel, Wiring::VehicleRequest,
+                "traffic light: a vehicle request on port B bit 7 runs the cycle, ESC ends it", true},
     ProgramInfo{"greeting", &greeting::run_greeting, Wiring::None, "writes one line and ends", false},
     ProgramInfo{"wavelab", &wavelab::run_wavelab, Wiring::Converter,
                 "waveform station: waves to the DAC, samples from the ADC, the curve on screen", true, true},

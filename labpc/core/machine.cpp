@@ -11,6 +11,9 @@ Machine* g_bound = nullptr;
 // The card at I/O base 0x300.
 constexpr std::uint16_t kPpiBase = 0x300;
 constexpr std::uint16_t kKeyboardData = 0x60;
+constexpr std::uint16_t kPitBase = 0x304;
+// Counter 2's OUT is the card's IRQ10.
+constexpr unsigned kCounter2Irq = 10;
 constexpr std::uint8_t kVehicleRequestBit = 0x80;
 
 }  // namespace
@@ -26,11 +29,18 @@ Machine::Machine(const MachineConfig& config)
 void Machine::wire() {
   bus.map(kPpiBase, 4, ppi);
   bus.map(kKeyboardData, 1, kbd_port);
+  bus.map(kPitBase, 4, pit);
+  bus.map(PicPair::kMasterBase, 2, pics.master());
+  bus.map(PicPair::kSlaveBase, 2, pics.slave());
+  cpu.set_interrupt_source(&pics);
+  pit.out(2).observe([this](const bool& level) { pics.request_irq(kCounter2Irq, level); });
+  speaker.connect(pit.out(0));
   // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
   keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });
 
   switch (config_.wiring) {
     case Wiring::None:
+    case Wiring::Speaker:
       break;
     case Wiring::Switches:
       ppi.set_pin_reader(Ppi8255::B, [this] { return switches_.level(); });

@@ -13,6 +13,9 @@
 #include "labpc/core/scheduler.h"
 #include "labpc/cpu/cpu.h"
 #include "labpc/devices/kbd_port.h"
+#include "labpc/devices/pic8259.h"
+#include "labpc/devices/pit8253.h"
+#include "labpc/devices/speaker.h"
 #include "labpc/devices/keyboard.h"
 #include "labpc/devices/ppi8255.h"
 #include "labpc/dos/bios_keyboard.h"
@@ -28,6 +31,7 @@ enum class Wiring {
   None,            // nothing on the 8255's inputs: every line reads 1
   Switches,        // eight switches on port B (the running lights)
   VehicleRequest,  // the vehicle request on port B bit 7, active low (the traffic light)
+  Speaker,         // nothing on the 8255; counter 0 drives the speaker (the tone player)
   Converter,       // the converter section on port C's low lines and 0x308-0x30B (the waveform station)
 };
 
@@ -75,6 +79,9 @@ class Machine {
   IoBus bus;
   Cpu cpu;
   Ppi8255 ppi{diagnostics};
+  Pit8253 pit{scheduler, diagnostics};
+  PicPair pics{diagnostics};
+  Speaker speaker{clock};
   KbdPort kbd_port{diagnostics};
   BiosKeyboard bios_keyboard;
   Keyboard keyboard{scheduler, kbd_port, bios_keyboard};

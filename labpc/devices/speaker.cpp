@@ -52,6 +52,11 @@ void Speaker::record(bool level) {
   level_ = level;
   ++edge_count_;
   recent_ns_ = {t_ns, recent_ns_[0], recent_ns_[1]};
+  if (!recording_) {
+    // Nobody will render the sound: count the edge, hold nothing.
+    first_held_ = edge_count_;
+    return;
+  }
   times_.push_back(t_ns);
 
   if (backlog_handler_ && held_edges() >= backlog_next_) {

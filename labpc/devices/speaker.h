@@ -52,6 +52,10 @@ class Speaker {
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
+  // Whether edges are held for readers at all. A run with no sound output
+  // turns it off before it starts, so a long tone costs no memory.
+  void set_recording(bool recording) { recording_ = recording; }
+
   // Takes the line's level as the level at rest and records its changes
   // from now on. Connect once.
   void connect(Line& out);
@@ -89,6 +93,7 @@ class Speaker {
   void drop_taken();
 
   const Clock& clock_;
+  bool recording_ = true;
   bool initial_level_ = false;  // before edge number 0
   bool level_ = false;
   std::uint64_t edge_count_ = 0;

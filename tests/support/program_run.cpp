@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "labpc/frontends/keys.h"
 #include "labpc/frontends/scenario.h"
 #include "labpc/frontends/trace.h"
 #include "labpc/programs.h"
@@ -13,10 +14,16 @@ namespace {
 
 struct Recorder : PortObserver {
   ProgramRun& run;
-  explicit Recorder(ProgramRun& r) : run(r) {}
+  const std::function<bool(const Access&)>& keep;
+  Recorder(ProgramRun& r, const std::function<bool(const Access&)>& k) : run(r), keep(k) {}
   void on_port_access(std::int64_t t_ns, bool is_out, bool is_word, std::uint16_t port,
                       std::uint16_t value) override {
-    run.accesses.push_back({t_ns, is_out, is_word, port, value});
+    const Access access{t_ns, is_out, is_word, port, value};
+    if (keep && !keep(access)) {
+      ++run.dropped;
+      return;
+    }
+    run.accesses.push_back(access);
     format_trace_line(run.trace, t_ns, is_out, is_word, port, value);
   }
 };
@@ -49,15 +56,18 @@ ProgramRun run_program(std::string_view name, const RunSetup& setup) {
   }
   Machine machine(config);
   ProgramRun run;
-  Recorder recorder(run);
+  Recorder recorder(run, setup.keep);
   machine.cpu.set_port_observer(&recorder);
   std::unique_ptr<ScenarioPlayer> player;
   if (!setup.scenario.empty()) {
     player = std::make_unique<ScenarioPlayer>(machine, parse_scenario(setup.scenario, "test.toml"));
   }
   if (setup.until_ns != kNever) machine.stop_at(setup.until_ns);
+  if (!setup.keys.empty()) type_keys(machine.keyboard, 0, parse_keys(setup.keys));
+  if (setup.prepare) setup.prepare(machine);
   run.result = machine.run(program->entry);
   run.console = machine.console.output();
+  if (setup.inspect) setup.inspect(machine);
   return run;
 }
 

@@ -5,6 +5,7 @@
 // ended.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct ProgramRun {
   std::vector<Access> accesses;
   std::string console;
   std::string trace;  // the --trace text of the run
+  std::size_t dropped = 0;  // accesses the setup's filter did not keep
 
   // The values written to (or read from) one port, in order.
   std::vector<std::uint16_t> written(std::uint16_t port) const;
@@ -36,6 +38,14 @@ struct RunSetup {
   std::string_view scenario;      // TOML text, may be empty
   std::int64_t until_ns = kNever;  // stop here if the program has not ended
   std::string cpu = "386";
+  std::string_view keys;  // typed from the start, in the notation of --keys
+  // Runs on the machine before the program starts (a state left over from
+  // an earlier program, say).
+  std::function<void(Machine&)> prepare;
+  // Runs on the machine after the program has ended.
+  std::function<void(Machine&)> inspect;
+  // Which accesses to keep (all when empty); the others are only counted.
+  std::function<bool(const Access&)> keep;
 };
 
 ProgramRun run_program(std::string_view name, const RunSetup& setup);
