@@ -12,6 +12,7 @@ Machine* g_bound = nullptr;
 constexpr std::uint16_t kPpiBase = 0x300;
 constexpr std::uint16_t kKeyboardData = 0x60;
 constexpr std::uint16_t kPitBase = 0x304;
+constexpr std::uint16_t kConverterBase = 0x308;
 // Counter 2's OUT is the card's IRQ10.
 constexpr unsigned kCounter2Irq = 10;
 constexpr std::uint8_t kVehicleRequestBit = 0x80;
@@ -53,10 +54,29 @@ void Machine::wire() {
       });
       break;
     case Wiring::Converter:
-      // The converter's control lines are port C's outputs and its
-      // registers lie at 0x308-0x30B; nothing drives the 8255's inputs.
+      // The converter's registers at 0x308-0x30B, its control lines on port
+      // C's low half, counter 0 as its output clock and counter 1 as its
+      // sampling clock. Every port C line is pulled low on the converter
+      // board (the upper half is not used); ports A and B are not wired and
+      // read 1.
+      bus.map(kConverterBase, 4, converter);
+      bus.map_word(kConverterBase, converter);
+      bus.map_word(kConverterBase + 2, converter);
+      ppi.set_pin_reader(Ppi8255::C, [] { return std::uint8_t{0x00}; });
+      ppi.output(Ppi8255::C).observe([this](const PortLines& lines) { converter.set_control_lines(lines); });
+      pit.out(0).observe([this](const bool& level) { converter.set_output_clock(level); });
+      pit.out(1).observe([this](const bool& level) { converter.set_sampling_clock(level); });
       break;
   }
+
+  // Keys come from the keyboard's wire, the scenario, the real-time front
+  // ends (their pacer) or not at all; a time limit ends any wait.
+  dos.set_key_may_come([this] {
+    for (const Slot slot : {Slot::Keyboard, Slot::Scenario, Slot::Pacer, Slot::Stop}) {
+      if (scheduler.when_ns(slot) != kNever) return true;
+    }
+    return false;
+  });
 
   scheduler.set_handler(Slot::Stop, [] { throw RunStopped{RunStopped::Why::TimeLimit}; });
 }

@@ -12,6 +12,7 @@
 #include "labpc/core/line.h"
 #include "labpc/core/scheduler.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/devices/converter.h"
 #include "labpc/devices/kbd_port.h"
 #include "labpc/devices/pic8259.h"
 #include "labpc/devices/pit8253.h"
@@ -81,6 +82,7 @@ class Machine {
   Ppi8255 ppi{diagnostics};
   Pit8253 pit{scheduler, diagnostics};
   PicPair pics{diagnostics};
+  Converter converter{clock, diagnostics};  // wired for the waveform station only
   Speaker speaker{clock};
   KbdPort kbd_port{diagnostics};
   BiosKeyboard bios_keyboard;

@@ -24,13 +24,18 @@ std::uint8_t Dos::next_code() {
     return pending_scan_;
   }
   if (key_read_hook_) key_read_hook_();
-  while (keyboard_.empty()) cpu_.idle();
+  while (keyboard_.empty()) wait_idle();
   const BiosKey key = keyboard_.pop();
   if (key.character == 0) {
     scan_pending_ = true;
     pending_scan_ = key.scan;
   }
   return key.character;
+}
+
+void Dos::wait_idle() {
+  if (key_may_come_ && !key_may_come_()) throw RunStopped{RunStopped::Why::Deadlock};
+  cpu_.idle();
 }
 
 void Dos::check_break() {
@@ -49,7 +54,7 @@ std::uint8_t Dos::read_key() {
       return pending_scan_;
     }
     if (keyboard_.empty()) {
-      cpu_.idle();
+      wait_idle();
       continue;
     }
     const BiosKey key = keyboard_.pop();

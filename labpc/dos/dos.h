@@ -44,8 +44,15 @@ class Dos {
   // character code, which only fetches the scan code already there.
   void set_key_read_hook(std::function<void()> hook) { key_read_hook_ = std::move(hook); }
 
+  // Whether a key may still arrive while the buffer is empty (a keystroke
+  // on its way, a front end that types, a time limit that ends the wait).
+  // Without one, a key wait stops the run as deadlocked at once instead of
+  // idling through counter edges that bring no key. Unset: always.
+  void set_key_may_come(std::function<bool()> may_come) { key_may_come_ = std::move(may_come); }
+
  private:
   std::uint8_t next_code();
+  void wait_idle();
   void check_break();
 
   Cpu& cpu_;
@@ -55,6 +62,7 @@ class Dos {
   bool scan_pending_ = false;  // the second code of a key without a character code
   std::uint8_t pending_scan_ = 0;
   std::function<void()> key_read_hook_;
+  std::function<bool()> key_may_come_;
 };
 
 }  // namespace labpc
