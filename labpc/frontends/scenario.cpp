@@ -50,6 +50,62 @@ std::int64_t time_value(const toml::node& node, const std::string& name) {
   return *t;
 }
 
+double number_value(const toml::node& node, const std::string& name, const std::string& key) {
+  if (const auto* i = node.as_integer()) return static_cast<double>(i->get());
+  if (const auto* f = node.as_floating_point()) {
+    if (std::isfinite(f->get())) return f->get();
+  }
+  fail(name, line_of(node), key + " must be a number");
+}
+
+// [adc] or adc = { ... }: signal, frequency, amplitude, offset, seed.
+AnalogInput parse_adc(const toml::node& node, const std::string& name) {
+  const auto* table = node.as_table();
+  if (table == nullptr) fail(name, line_of(node), "adc must be a table: { signal = \"sine\", frequency = 50, ... }");
+  AnalogInput input;
+  bool has_signal = false;
+  bool has_frequency = false;
+  for (const auto& [key, value] : *table) {
+    if (key == "signal") {
+      const auto* text = value.as_string();
+      bool known = false;
+      for (const auto kind : {AnalogInput::Kind::Loopback, AnalogInput::Kind::Sine, AnalogInput::Kind::Square,
+                              AnalogInput::Kind::Noise, AnalogInput::Kind::Constant}) {
+        if (text != nullptr && text->get() == analog_kind_name(kind)) {
+          input.kind = kind;
+          known = true;
+        }
+      }
+      if (!known) fail(name, line_of(value), "adc signal must be loopback, sine, square, noise or constant");
+      has_signal = true;
+    } else if (key == "frequency") {
+      input.frequency_hz = number_value(value, name, "adc frequency");
+      if (!(input.frequency_hz > 0.0 && input.frequency_hz <= 1e9)) {
+        fail(name, line_of(value), "adc frequency must be above 0 and at most 1e9 Hz");
+      }
+      has_frequency = true;
+    } else if (key == "amplitude") {
+      input.amplitude = number_value(value, name, "adc amplitude");
+      if (input.amplitude < 0.0) fail(name, line_of(value), "adc amplitude must not be negative");
+    } else if (key == "offset") {
+      input.offset = number_value(value, name, "adc offset");
+    } else if (key == "seed") {
+      const auto* seed = value.as_integer();
+      if (seed == nullptr || seed->get() < 0 || seed->get() > 0xFFFFFFFFLL) {
+        fail(name, line_of(value), "adc seed must be an integer, 0 to 4294967295");
+      }
+      input.seed = static_cast<std::uint32_t>(seed->get());
+    } else {
+      fail(name, line_of(value), "unknown key '" + std::string(key.str()) + "' in adc");
+    }
+  }
+  if (!has_signal) fail(name, line_of(node), "adc without 'signal'");
+  if ((input.kind == AnalogInput::Kind::Sine || input.kind == AnalogInput::Kind::Square) && !has_frequency) {
+    fail(name, line_of(node), std::string("adc signal ") + analog_kind_name(input.kind) + " needs a frequency");
+  }
+  return input;
+}
+
 ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
   ScenarioEvent event;
   event.line = line_of(table);
@@ -75,6 +131,9 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
       }
       event.keys = text->get();
       has_input = !event.keys.empty() || has_input;
+    } else if (key == "adc") {
+      event.adc = parse_adc(node, name);
+      has_input = true;
     } else if (key == "hold") {
       event.hold_ns = time_value(node, name);
     } else {
@@ -82,7 +141,7 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
     }
   }
   if (!has_time) fail(name, event.line, "event without 'at'");
-  if (!has_input) fail(name, event.line, "event that changes nothing (give switches, vehicle or keys)");
+  if (!has_input) fail(name, event.line, "event that changes nothing (give switches, vehicle, keys or adc)");
   return event;
 }
 
@@ -141,6 +200,8 @@ Scenario parse_scenario(std::string_view text, const std::string& name) {
   for (const auto& [key, node] : root) {
     if (key == "switches") {
       scenario.switches = byte_value(node, name, "switches");
+    } else if (key == "adc") {
+      scenario.adc = parse_adc(node, name);
     } else if (key == "event") {
       const auto* events = node.as_array();
       if (events == nullptr || !events->is_array_of_tables()) {
@@ -168,6 +229,7 @@ Scenario load_scenario(const std::string& path) {
 ScenarioPlayer::ScenarioPlayer(Machine& machine, Scenario scenario)
     : machine_(machine), scenario_(std::move(scenario)) {
   if (scenario_.switches) machine_.switches().set(*scenario_.switches);
+  if (scenario_.adc) machine_.converter.set_input(*scenario_.adc);
   // Keystrokes are typed by the keyboard model, which times them itself:
   // hand them over at once, in time order.
   for (const auto& event : scenario_.events) type_keys_of(event);
@@ -197,6 +259,7 @@ void ScenarioPlayer::type_keys_of(const ScenarioEvent& event) {
 void ScenarioPlayer::apply(const ScenarioEvent& event) {
   if (event.switches) machine_.switches().set(*event.switches);
   if (event.vehicle) machine_.vehicle_request().set(*event.vehicle);
+  if (event.adc) machine_.converter.set_input(*event.adc);
 }
 
 }  // namespace labpc

@@ -20,11 +20,13 @@ struct ScenarioEvent {
   std::optional<bool> vehicle;
   std::string keys;           // typed from `at` on, in the notation of --keys
   std::int64_t hold_ns = 0;   // how long each of those keys is held (0: a tap)
+  std::optional<AnalogInput> adc;  // the converter's ADC input from `at` on
 };
 
 struct Scenario {
   std::string name;  // the file it came from
   std::optional<std::uint8_t> switches;  // at power-on
+  std::optional<AnalogInput> adc;        // the ADC input at power-on (default: the DAC looped back)
   std::vector<ScenarioEvent> events;     // in time order; equal times in file order
 };
 
