@@ -95,6 +95,22 @@ TEST(Tunelab, AWholeNoteLastsOneSecond) {
   EXPECT_LE(length, 1'002'520'000);
 }
 
+TEST(Tunelab, TheSpeakerFollowsCounterZeroAt440Hz) {
+  // "Y" is divisor 4545: 2 MHz / 4545 = 440.04 Hz, two edges a period.
+  std::vector<labpc::Speaker::Edge> edges;
+  RunSetup setup{.keys = "Y\\e"};
+  setup.inspect = [&](labpc::Machine& m) {
+    m.speaker.take_edges_until(m.speaker.add_reader(), m.clock.now_ns(), edges);
+  };
+  const auto run = run_program("tunelab", setup);
+  const auto notes = intervals(run);
+  ASSERT_GE(notes.size(), 1u);
+  std::size_t in_note = 0;
+  for (const auto& e : edges) in_note += e.t_ns >= notes[0].start_ns && e.t_ns < notes[0].end_ns;
+  const double seconds = static_cast<double>(notes[0].end_ns - notes[0].start_ns) / 1e9;
+  EXPECT_NEAR(static_cast<double>(in_note), 2 * 2e6 / 4545 * seconds, 2.0);
+}
+
 TEST(Tunelab, FiveAndSevenGiveNotesOf65536Units) {
   const auto run = run_program("tunelab", RunSetup{.keys = "5M\\e"});
   EXPECT_EQ(counts(run, 0x306).front(), 0);
