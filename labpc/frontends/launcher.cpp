@@ -99,7 +99,7 @@ int run(const LaunchOptions& options) {
   if (realtime && options.sound) {
     live = std::make_unique<LiveSound>(machine.speaker);
     if (!live->open()) {
-      std::fprintf(stderr, "labpc: no live sound (%s); the run goes on silently\n", live->reason().c_str());
+      std::fprintf(stderr, "labpc: %s; the run goes on silently\n", live->reason().c_str());
       live.reset();
     }
   }
