@@ -58,7 +58,10 @@ std::uint8_t Dos::read_key() {
       continue;
     }
     const BiosKey key = keyboard_.pop();
-    if (key.character == 0 && key.scan == 0) continue;  // what Ctrl-Break leaves in the buffer
+    if (key.character == 0 && key.scan == 0 && break_entries_to_skip_ > 0) {
+      --break_entries_to_skip_;  // what Ctrl-Break left in the buffer
+      continue;
+    }
     if (key.character == kCtrlC) {
       // DOS calls INT 23h; when the handler returns, the function starts
       // over.
@@ -86,6 +89,7 @@ bool Dos::key_waiting() {
 void Dos::system_handler(std::uint8_t vector) {
   if (vector == kCtrlBreakVector) {
     break_flag_ = true;
+    ++break_entries_to_skip_;
   } else if (vector == kCtrlCVector) {
     // The program installed nothing: DOS ends it.
     throw ProgramExit{0};

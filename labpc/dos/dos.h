@@ -59,6 +59,11 @@ class Dos {
   Console& console_;
   BiosKeyboard& keyboard_;
   bool break_flag_ = false;
+  // Ctrl-Break entries (0, 0) in the BIOS buffer that DOS's own INT 1Bh
+  // handler has seen and will pass over. When a program has put its own
+  // handler behind INT 1Bh, DOS knows nothing of the break, and the entry
+  // reads as a key without a character code whose scan code is 0.
+  unsigned break_entries_to_skip_ = 0;
   bool scan_pending_ = false;  // the second code of a key without a character code
   std::uint8_t pending_scan_ = 0;
   std::function<void()> key_read_hook_;

@@ -17,7 +17,9 @@
 #include "labpc/frontends/panel.h"
 #include "labpc/frontends/scenario.h"
 #include "labpc/frontends/screen.h"
+#include "labpc/frontends/sound.h"
 #include "labpc/frontends/trace.h"
+#include "labpc/frontends/wav.h"
 #include "labpc/frontends/window.h"
 #include "labpc/programs.h"
 
@@ -74,6 +76,10 @@ class StdoutSink {
 
 double seconds(std::int64_t t_ns) { return static_cast<double>(t_ns) / 1e9; }
 
+// The WAV writer drains the speaker's edges whenever this many are held, so
+// a long fast run needs no more memory than that.
+constexpr std::size_t kWavBacklogEdges = 1 << 16;
+
 int run(const LaunchOptions& options) {
   const ProgramInfo& program = *find_program(options.program);
   const bool realtime = options.realtime_factor.has_value() ||
@@ -116,27 +122,51 @@ int run(const LaunchOptions& options) {
     want_panel = realtime && program.wiring != Wiring::None && Panel::terminal_available();
   }
 
+  // Sound: the speaker keeps its edges only for someone who renders them.
+  std::unique_ptr<WavWriter> wav;
+  if (options.wav) {
+    wav = std::make_unique<WavWriter>(machine.speaker, *options.wav);
+    machine.speaker.on_backlog(kWavBacklogEdges, [&] { wav->advance_to(machine.clock.now_ns()); });
+  }
+  std::unique_ptr<LiveSound> live;
+  if (realtime && options.sound) {
+    live = std::make_unique<LiveSound>(machine.speaker);
+    if (!live->open()) {
+      std::fprintf(stderr, "labpc: %s; the run goes on silently\n", live->reason().c_str());
+      live.reset();
+    }
+  }
+  machine.speaker.set_recording(wav || live);
+
   StdoutSink out;
   std::unique_ptr<Pacer> pacer;
   std::unique_ptr<Panel> panel;
   if (realtime) pacer = std::make_unique<Pacer>(machine.scheduler, factor);
-  if (want_panel) {
-    panel = std::make_unique<Panel>(machine, program, factor);
-    pacer->set_hook([&] {
-      panel->update();
-      screen.update();
-    });
-  } else {
-    machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
-    if (pacer) {
-      pacer->set_hook([&] {
-        out.flush();
-        screen.update();
-      });
-    }
+  if (want_panel) panel = std::make_unique<Panel>(machine, program, factor);
+  else machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
+  if (pacer) {
+    // Live sound needs its samples more often than the eye needs a frame.
+    // The panel still redraws about 30 times a second.
+    const auto period = live ? std::chrono::milliseconds(11) : std::chrono::milliseconds(33);
+    const unsigned calls_per_frame = live ? 3 : 1;
+    pacer->set_hook(
+        [&, calls = 0u]() mutable {
+          if (live) live->advance_to(machine.clock.now_ns());
+          if (++calls < calls_per_frame) return;
+          calls = 0;
+          if (panel) panel->update();
+          else out.flush();
+          screen.update();
+        },
+        period);
   }
 
   const RunResult result = machine.run(program.entry);
+  if (wav) {
+    wav->finish(result.end_ns);
+    wav.reset();
+  }
+  live.reset();
   panel.reset();
   if (want_panel) {
     // The panel showed the console while it ran; the output belongs on

@@ -111,11 +111,19 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("WxH");
   app.add_flag("--no-driver", o.no_driver,
                "Leave the graphics driver file out of the current directory, so initgraph fails");
+  app.add_option("--wav", o.wav,
+                 "Write the speaker's sound (counter 0) to FILE: 44.1 kHz mono WAV, rendered from the "
+                 "virtual-time edges, exact in pitch and length")
+      ->type_name("FILE");
+  bool no_sound = false;
+  app.add_flag("--no-sound", no_sound, "Do not play the speaker live in real time");
   app.footer(fixed_program ? std::string() : program_list());
 
   try {
     app.parse(argc, argv);
     if (realtime->count() > 0 && !o.realtime_factor) o.realtime_factor = 1.0;
+    o.sound = !no_sound;
+    if (o.wav && o.wav->empty()) throw CLI::ValidationError("--wav", "FILE must not be empty");
     if (o.realtime_factor && o.fast) throw CLI::ValidationError("--realtime", "cannot be given with --fast");
     if (panel_on && panel_off) throw CLI::ValidationError("--panel", "cannot be given with --no-panel");
     if (o.realtime_factor && !(*o.realtime_factor > 0 && *o.realtime_factor <= 1e6)) {

@@ -9,6 +9,7 @@
 
 #include "labpc/console/cp437.h"
 #include "labpc/core/error.h"
+#include "labpc/devices/keyboard.h"
 
 namespace labpc {
 
@@ -30,8 +31,10 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
     : machine_(machine), program_(program), factor_(factor) {
   std::setlocale(LC_ALL, "");
   if (initscr() == nullptr) throw Error("cannot start the terminal panel");
-  cbreak();
+  // Raw: Ctrl-C and Ctrl-Z are keys like any other, for the PC or the panel.
+  raw();
   noecho();
+  set_escdelay(25);
   nodelay(stdscr, TRUE);
   keypad(stdscr, TRUE);
   curs_set(0);
@@ -49,9 +52,49 @@ void Panel::update() {
   draw();
 }
 
+// The PC keyboard's keystroke for a key the terminal reports; false for a
+// key it has none for.
+bool Panel::forward_key(int key) {
+  std::optional<Keystroke> stroke;
+  if (key >= 0 && key < 0x80) {
+    const int character = key == '\n' ? 0x0D : key == 0x7F ? 0x08 : key;
+    stroke = keystroke_for(static_cast<std::uint8_t>(character));
+  } else if (key == KEY_F(12)) {
+    stroke = keystroke_named("BREAK");
+  } else if (key >= KEY_F(1) && key <= KEY_F(8)) {
+    const std::string name = "F" + std::to_string(key - KEY_F(0));
+    stroke = keystroke_named(name.c_str());
+  } else {
+    const struct {
+      int curses;
+      const char* name;
+    } named[] = {
+        {KEY_UP, "UP"},     {KEY_DOWN, "DOWN"}, {KEY_LEFT, "LEFT"},  {KEY_RIGHT, "RIGHT"},
+        {KEY_HOME, "HOME"}, {KEY_END, "END"},   {KEY_PPAGE, "PGUP"}, {KEY_NPAGE, "PGDN"},
+        {KEY_IC, "INS"},    {KEY_DC, "DEL"},    {KEY_ENTER, "ENTER"}, {KEY_BACKSPACE, "BACKSPACE"},
+    };
+    for (const auto& n : named) {
+      if (n.curses == key) stroke = keystroke_named(n.name);
+    }
+  }
+  if (!stroke) return false;
+  machine_.keyboard.type_now(*stroke);
+  return true;
+}
+
 void Panel::handle_key(int key) {
-  if (key == 'q' || key == KEY_F(10)) throw RunStopped{RunStopped::Why::User};
-  if (program_.wiring == Wiring::Switches && !program_.reads_keys) {
+  if (key == KEY_F(10)) throw RunStopped{RunStopped::Why::User};
+  if (key == KEY_F(9) && program_.wiring == Wiring::VehicleRequest) {
+    Line& request = machine_.vehicle_request();
+    request.set(!request.level());
+    return;
+  }
+  if (program_.reads_keys) {
+    forward_key(key);
+    return;
+  }
+  if (key == 'q' || key == 3) throw RunStopped{RunStopped::Why::User};
+  if (program_.wiring == Wiring::Switches) {
     auto& switches = machine_.switches();
     if (key >= '0' && key <= '7') {
       switches.set(static_cast<std::uint8_t>(switches.level() ^ (1u << (key - '0'))));
@@ -93,11 +136,22 @@ void Panel::draw() {
     row += 3;
   }
 
+  if (program_.wiring == Wiring::VehicleRequest) {
+    const bool waiting = machine_.vehicle_request().level();
+    mvprintw(row, 1, "Vehicle   port B bit 7 ");
+    if (waiting) attron(A_REVERSE);
+    printw("[ %s ]", waiting ? "REQUEST" : "no request");
+    if (waiting) attroff(A_REVERSE);
+    printw("   F9 presses or lets go the request button");
+    row += 2;
+  }
+
   const auto ppi = machine_.ppi.snapshot();
   mvprintw(row, 1, "8255A     mode %s   A %s  B %s  C upper %s  C lower %s", hex_byte(ppi.control).c_str(),
            (ppi.control & 0x10) ? "in" : "out", (ppi.control & 0x02) ? "in" : "out",
            (ppi.control & 0x08) ? "in" : "out", (ppi.control & 0x01) ? "in" : "out");
   row += 2;
+  row = draw_timer(row);
 
   mvprintw(row, 1, "Console");
   ++row;
@@ -134,8 +188,37 @@ void Panel::draw() {
     if (end == std::string::npos) break;
     pos = end + 1;
   }
-  mvprintw(LINES - 1, 1, "q quits");
+  mvprintw(LINES - 1, 1, "%s",
+           program_.reads_keys ? "keys go to the PC   F12 Ctrl-Break   F10 quits" : "q or F10 quits");
   refresh();
+}
+
+// The 8253's counters, the interrupt lines of the card and the slave
+// 8259A's mask, and what the speaker plays.
+int Panel::draw_timer(int row) {
+  const auto pit = machine_.pit.snapshot();
+  const char* uses[] = {"tone, output clock", "divider, sampling", "interval, IRQ10"};
+  for (unsigned i = 0; i < Pit8253::kCounters; ++i) {
+    const auto& c = pit.counter[i];
+    mvprintw(row + static_cast<int>(i), 1, "%s counter %u  mode %u  count %5u  now %5u  OUT %d   %s",
+             i == 0 ? "8253     " : "         ", i, c.mode, c.count_register, c.counting_element, c.out ? 1 : 0,
+             uses[i]);
+  }
+  row += 4;
+  const auto pics = machine_.pics.snapshot();
+  const std::uint8_t mask = pics.slave.imr;
+  mvprintw(row, 1, "8259A     slave mask 0xA1 = %s   IRQ10 %-8s line %d%s%s   IRQ11 %-8s line %d%s%s",
+           hex_byte(mask).c_str(), (mask & 0x04) ? "masked" : "unmasked", (pics.slave.lines >> 2) & 1,
+           (pics.slave.irr & 0x04) ? " requested" : "", (pics.slave.isr & 0x04) ? " in service" : "",
+           (mask & 0x08) ? "masked" : "unmasked", (pics.slave.lines >> 3) & 1,
+           (pics.slave.irr & 0x08) ? " requested" : "", (pics.slave.isr & 0x08) ? " in service" : "");
+  const auto speaker = machine_.speaker.snapshot();
+  if (speaker.frequency_millihertz > 0) {
+    mvprintw(row + 1, 1, "Speaker   %.2f Hz", static_cast<double>(speaker.frequency_millihertz) / 1000.0);
+  } else {
+    mvprintw(row + 1, 1, "Speaker   silent");
+  }
+  return row + 3;
 }
 
 }  // namespace labpc

@@ -1,8 +1,15 @@
 #pragma once
 
 // The front panel: a terminal view of the card while a program runs in real
-// time. It shows the lamps, the switches and the 8255A's mode, the virtual
-// time and the console, and operates the switches from the keyboard.
+// time. It shows the lamps, the switches and the 8255A's mode, the 8253's
+// counters, the interrupt lines and the slave 8259A's mask, the speaker,
+// the vehicle request, the virtual time and the console.
+//
+// Keys: for a program that reads the keyboard, every key goes to the PC's
+// keyboard (Ctrl-C too, as the code 3), F12 is Ctrl-Break and F10 quits;
+// otherwise the keys work the card's inputs (0-7, f and c for the
+// switches) and q, F10 or Ctrl-C quit. F9 presses or lets go the vehicle
+// request wherever the program has one.
 
 #include <memory>
 
@@ -28,7 +35,9 @@ class Panel {
 
  private:
   void handle_key(int key);
+  bool forward_key(int key);
   void draw();
+  int draw_timer(int row);
 
   Machine& machine_;
   const ProgramInfo& program_;

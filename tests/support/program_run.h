@@ -35,10 +35,13 @@ struct ProgramRun {
 };
 
 struct RunSetup {
-  std::string_view scenario;      // TOML text, may be empty
-  std::int64_t until_ns = kNever;  // stop here if the program has not ended
+  std::string scenario;            // TOML text, may be empty
+  // Stop here if the program has not ended: an hour of virtual time unless
+  // a test says otherwise, so that a program that waits for ever cannot
+  // hang the tests.
+  std::int64_t until_ns = 3600'000'000'000;
   std::string cpu = "386";
-  std::string_view keys;  // typed from the start, in the notation of --keys
+  std::string keys;  // typed from the start, in the notation of --keys
   // Runs on the machine before the program starts (a state left over from
   // an earlier program, say).
   std::function<void(Machine&)> prepare;
