@@ -35,7 +35,9 @@ void Machine::wire() {
   bus.map(PicPair::kSlaveBase, 2, pics.slave());
   cpu.set_interrupt_source(&pics);
   pit.out(2).observe([this](const bool& level) { pics.request_irq(kCounter2Irq, level); });
-  speaker.connect(pit.out(0));
+  // On the converter's set-up counter 0 is the DAC's output clock, and no
+  // speaker is on it.
+  if (config_.wiring != Wiring::Converter) speaker.connect(pit.out(0));
   // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
   keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });
 

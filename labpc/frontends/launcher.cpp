@@ -49,17 +49,39 @@ bool locale_is_utf8() {
   return codeset == "UTF-8";
 }
 
-// The program's standard output on the host's, byte for byte; on a UTF-8
-// terminal the bytes above 0x7F are shown as the PC's code page 437 shows
-// them.
+// The program's standard output on the host's, byte for byte; on a
+// terminal as the PC's text screen shows it: bytes above 0x7F as code page
+// 437 draws them (on a UTF-8 terminal), and a bare line feed moving the
+// cursor down without returning it, which the host's terminal would turn
+// into a new line at the first column.
 class StdoutSink {
  public:
   void put(std::uint8_t byte) {
-    if (byte >= 0x80 && utf8_) {
-      if (std::fputs(cp437_to_utf8(byte), stdout) == EOF) failed_ = true;
+    if (!tty_) {
+      emit(byte);
       return;
     }
-    if (std::fputc(byte, stdout) == EOF) failed_ = true;
+    switch (byte) {
+      case '\r':
+        column_ = 0;
+        emit(byte);
+        return;
+      case '\n':
+        emit(byte);
+        for (int i = 0; i < column_; ++i) emit(' ');
+        return;
+      case '\b':
+        if (column_ > 0) --column_;
+        emit(byte);
+        return;
+      default:
+        if (byte >= 0x20) ++column_;
+        if (byte >= 0x80 && utf8_) {
+          if (std::fputs(cp437_to_utf8(byte), stdout) == EOF) failed_ = true;
+          return;
+        }
+        emit(byte);
+    }
   }
   void flush() {
     if (std::fflush(stdout) != 0) failed_ = true;
@@ -70,8 +92,14 @@ class StdoutSink {
   }
 
  private:
+  void emit(std::uint8_t byte) {
+    if (std::fputc(byte, stdout) == EOF) failed_ = true;
+  }
+
   bool failed_ = false;
-  bool utf8_ = ::isatty(STDOUT_FILENO) && locale_is_utf8();
+  bool tty_ = ::isatty(STDOUT_FILENO);
+  bool utf8_ = tty_ && locale_is_utf8();
+  int column_ = 0;
 };
 
 double seconds(std::int64_t t_ns) { return static_cast<double>(t_ns) / 1e9; }

@@ -9,7 +9,6 @@
 #include "labpc/cpu/cpu.h"
 #include "labpc/frontends/keys.h"
 #include "labpc/frontends/scenario.h"
-#include "labpc/graphics/bgi.h"
 #include "labpc/programs.h"
 
 namespace labpc {
@@ -40,19 +39,17 @@ std::string processor_list() {
   return text;
 }
 
-// "WxH" within the sizes the graphics adapter can open.
+// "WxH", each a whole number of at most five digits. Whether the graphics
+// adapter can open that size is initgraph's to say, as on the PC.
 bool parse_screen(const std::string& text, int& width, int& height) {
   const std::size_t x = text.find('x');
   if (x == std::string::npos || x == 0 || x + 1 == text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (i != x && (text[i] < '0' || text[i] > '9')) return false;
   }
-  if (x > 4 || text.size() - x - 1 > 4) return false;
-  const int w = std::stoi(text.substr(0, x));
-  const int h = std::stoi(text.substr(x + 1));
-  if (w < Bgi::kMinWidth || w > Bgi::kMaxWidth || h < Bgi::kMinHeight || h > Bgi::kMaxHeight) return false;
-  width = w;
-  height = h;
+  if (x > 5 || text.size() - x - 1 > 5) return false;
+  width = std::stoi(text.substr(0, x));
+  height = std::stoi(text.substr(x + 1));
   return true;
 }
 
@@ -107,7 +104,8 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
   app.add_option("--draw-log", o.draw_log, "Write each graphics call, one per line, to FILE (- for standard output)")
       ->type_name("FILE");
   std::string screen_text;
-  app.add_option("--screen", screen_text, "Size of the graphics screen (default 640x480, at most 2048x2048)")
+  app.add_option("--screen", screen_text, "Size of the graphics screen (default 640x480). initgraph opens 320x200 up to 2048x2048 and "
+                 "fails on any other size, as on a PC without that mode")
       ->type_name("WxH");
   app.add_flag("--no-driver", o.no_driver,
                "Leave the graphics driver file out of the current directory, so initgraph fails");
@@ -147,7 +145,7 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       o.switches = static_cast<std::uint8_t>(value);
     }
     if (!screen_text.empty() && !parse_screen(screen_text, o.screen_width, o.screen_height)) {
-      throw CLI::ValidationError("--screen", "'" + screen_text + "' is not a screen size (320x200 to 2048x2048)");
+      throw CLI::ValidationError("--screen", "'" + screen_text + "' is not a screen size WxH, e.g. 640x480");
     }
     if (o.keys) {
       try {

@@ -10,6 +10,7 @@
 #include "labpc/console/cp437.h"
 #include "labpc/core/error.h"
 #include "labpc/devices/keyboard.h"
+#include "labpc/frontends/converter_view.h"
 
 namespace labpc {
 
@@ -38,6 +39,7 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
   nodelay(stdscr, TRUE);
   keypad(stdscr, TRUE);
   curs_set(0);
+  if (program_.wiring == Wiring::Converter) converter_view_ = std::make_unique<ConverterView>(machine_);
   machine_.console.observe([this](std::uint8_t byte) {
     console_.push_back(static_cast<char>(byte));
     if (console_.size() > 2 * kConsoleKeep) console_.erase(0, console_.size() - kConsoleKeep);
@@ -152,6 +154,7 @@ void Panel::draw() {
            (ppi.control & 0x08) ? "in" : "out", (ppi.control & 0x01) ? "in" : "out");
   row += 2;
   row = draw_timer(row);
+  if (converter_view_) row = converter_view_->draw(row, COLS);
 
   mvprintw(row, 1, "Console");
   ++row;

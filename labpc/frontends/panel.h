@@ -18,6 +18,8 @@
 
 namespace labpc {
 
+class ConverterView;
+
 class Panel {
  public:
   Panel(Machine& machine, const ProgramInfo& program, double factor);
@@ -43,6 +45,7 @@ class Panel {
   const ProgramInfo& program_;
   double factor_;
   std::string console_;
+  std::unique_ptr<ConverterView> converter_view_;  // the waveform station's converter
 };
 
 }  // namespace labpc
