@@ -51,6 +51,7 @@ ProgramRun run_program(std::string_view name, const RunSetup& setup) {
   if (program == nullptr) throw std::invalid_argument("no program " + std::string(name));
   MachineConfig config;
   config.wiring = program->wiring;
+  config.graphics = setup.graphics;
   for (const auto& model : kProcessorModels) {
     if (setup.cpu == model.name) config.timing.pass_ns = model.pass_ns;
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ struct RunSetup {
   std::function<void(Machine&)> inspect;
   // Which accesses to keep (all when empty); the others are only counted.
   std::function<bool(const Access&)> keep;
+  // The PC's graphics adapter and screen; none: the PC has no graphics.
+  std::optional<BgiConfig> graphics;
 };
 
 ProgramRun run_program(std::string_view name, const RunSetup& setup);
