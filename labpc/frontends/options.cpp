@@ -99,7 +99,9 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("KEYS");
   app.add_option("--png", o.png_dir,
                  "Write the graphics screen as PNG frames into DIR: one each time the program waits for a key "
-                 "while graphics is open, and one at its end")
+                 "while graphics is open, and one at its end. The PC has a graphics screen when it is shown "
+                 "somewhere: a window (real time on a display), PNG frames or the draw log; without one "
+                 "initgraph fails")
       ->type_name("DIR");
   app.add_option("--draw-log", o.draw_log, "Write each graphics call, one per line, to FILE (- for standard output)")
       ->type_name("FILE");
