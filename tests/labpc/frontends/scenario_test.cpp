@@ -57,6 +57,15 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
       {"[[event]]\nat = 1\nlamps = 3", "s.toml:3: unknown key 'lamps' in an event"},
       {"switches = [", "s.toml:1: "},
       {"[[event]]\nat = 1\nvehicle = 1", "s.toml:3: vehicle must be true or false"},
+      {"[adc]\nsignal = \"triangle\"", "s.toml:2: adc signal must be loopback, sine, square, noise or constant"},
+      {"[adc]\nsignal = \"sine\"", "s.toml:1: adc signal sine needs a frequency"},
+      {"[adc]\nfrequency = 5", "s.toml:1: adc without 'signal'"},
+      {"[adc]\nsignal = \"square\"\nfrequency = 0", "s.toml:3: adc frequency must be above 0"},
+      {"[adc]\nsignal = \"noise\"\namplitude = -1", "s.toml:3: adc amplitude must not be negative"},
+      {"[adc]\nsignal = \"noise\"\nseed = 1.5", "s.toml:3: adc seed must be an integer"},
+      {"[adc]\nsignal = \"constant\"\noffset = \"high\"", "s.toml:3: adc offset must be a number"},
+      {"[adc]\nsignal = \"constant\"\nvolts = 1", "s.toml:3: unknown key 'volts' in adc"},
+      {"adc = 3", "s.toml:1: adc must be a table"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -81,6 +90,26 @@ TEST(Scenario, PlayerSetsTheInputsAtTheirTimes) {
   EXPECT_EQ(machine.switches().level(), 0x10);
   machine.scheduler.run_until(1'000'000);
   EXPECT_EQ(machine.switches().level(), 0x30);
+}
+
+TEST(Scenario, AdcInputAtPowerOnAndFromAnEventOn) {
+  Machine machine(MachineConfig{.wiring = Wiring::Converter});
+  ScenarioPlayer player(machine, parse_scenario(R"(
+[adc]
+signal = "sine"
+frequency = 50
+amplitude = 1000.5
+[[event]]
+at = "1 ms"
+adc = { signal = "constant", offset = 100 }
+)",
+                                                "s.toml"));
+  const AnalogInput sine{.kind = AnalogInput::Kind::Sine, .frequency_hz = 50, .amplitude = 1000.5};
+  EXPECT_EQ(machine.converter.input(), sine);
+  machine.scheduler.run_until(999'999);
+  EXPECT_EQ(machine.converter.input(), sine);
+  machine.scheduler.run_until(1'000'000);
+  EXPECT_EQ(machine.converter.input(), (AnalogInput{.kind = AnalogInput::Kind::Constant, .offset = 100}));
 }
 
 }  // namespace
