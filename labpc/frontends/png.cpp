@@ -33,6 +33,8 @@ std::vector<std::uint8_t> encode_png(const Framebuffer& frame, const Palette& pa
   image.height = static_cast<png_uint_32>(frame.height());
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(palette.entries().size());
+  // A frame is taken at every key; speed matters more than the last bytes.
+  image.flags |= PNG_IMAGE_FLAG_FAST;
 
   std::vector<std::uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
   png_alloc_size_t size = bytes.size();
