@@ -157,7 +157,8 @@ int run(const LaunchOptions& options) {
     machine.speaker.on_backlog(kWavBacklogEdges, [&] { wav->advance_to(machine.clock.now_ns()); });
   }
   std::unique_ptr<LiveSound> live;
-  if (realtime && options.sound) {
+  // The converter's set-up has no speaker on counter 0 (its output clock).
+  if (realtime && options.sound && program.wiring != Wiring::Converter) {
     live = std::make_unique<LiveSound>(machine.speaker);
     if (!live->open()) {
       std::fprintf(stderr, "labpc: %s; the run goes on silently\n", live->reason().c_str());

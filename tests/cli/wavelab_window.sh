@@ -11,6 +11,10 @@ trap 'rm -rf "$dir"' EXIT
 cat >"$dir/session.sh" <<'SESSION'
 #!/usr/bin/env bash
 labpc=$1 dir=$2
+# Under the sanitizers: the display stack (libdbus, the X11 libraries SDL
+# loads and unloads) leaks a little at exit, beyond our code's reach; every
+# other test checks our own leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$labpc" wavelab --no-panel --no-sound --realtime 1 --png "$dir/frames" >"$dir/out" 2>&1 </dev/null &
 pid=$!
 window=
@@ -21,9 +25,16 @@ for _ in $(seq 100); do
 done
 if [ -z "$window" ]; then echo "no window"; kill "$pid"; exit 1; fi
 xdotool windowfocus --sync "$window"
+# A frame is written each time the station waits for a key: press the next
+# key once the frame of its wait is there.
+n=1
 for key in s 2 1 x; do
-  sleep 0.4
+  frame=$(printf '%s/frames/frame-%04d.png' "$dir" "$n")
+  for _ in $(seq 200); do [ -e "$frame" ] && break; sleep 0.05; done
+  [ -e "$frame" ] || { echo "no $frame"; kill "$pid"; exit 1; }
+  sleep 0.2
   xdotool key "$key"
+  n=$((n + 1))
 done
 wait "$pid"
 SESSION

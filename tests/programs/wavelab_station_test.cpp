@@ -245,6 +245,19 @@ TEST(WavelabStation, OneThenTwoSendsBackTheSampledWordsAndAZero) {
   EXPECT_GT(std::set<std::uint16_t>(want.begin(), want.end()).size(), 1000u);  // noise, not a constant
 }
 
+TEST(WavelabStation, TwoQuickZufallsShowTheSameCurveAndAnotherSecondAnother) {
+  const StationRun quick = run_station("zzx");
+  const auto screens = screens_in(quick.draw_log);
+  ASSERT_EQ(screens.size(), 4u);
+  EXPECT_EQ(screens[1].curve, screens[2].curve);  // the same second of the calendar: the same seed
+  EXPECT_NE(screens[1].curve, screens[0].curve);
+  // A second later the generator is seeded anew.
+  const StationRun later = run_station("z{WAIT 1s}zx");
+  const auto later_screens = screens_in(later.draw_log);
+  ASSERT_EQ(later_screens.size(), 4u);
+  EXPECT_NE(later_screens[1].curve, later_screens[2].curve);
+}
+
 TEST(WavelabStation, StartUpFailureWritesBothTextsWaitsForOneKeyAndExitsWithOne) {
   const struct {
     const char* what;
