@@ -119,14 +119,26 @@ void KeyCycle(benchmark::State& state, char key, bool png) {
   s.station.WriteDA();
   for (auto _ : state) {
     switch (key) {
-      case 's': s.station.sinus(); break;
-      case 'r': s.station.rechteck(); break;
-      case 'z': s.station.zufall(); break;
-      case '1': s.station.ReadAD(); break;
-      case '2': s.station.WriteDA(); break;
+      case 's':
+        s.station.sinus();
+        break;
+      case 'r':
+        s.station.rechteck();
+        break;
+      case 'z':
+        s.station.zufall();
+        break;
+      case '1':
+        s.station.ReadAD();
+        break;
+      case '2':
+        s.station.WriteDA();
+        break;
     }
     s.redraw();
-    if (png) benchmark::DoNotOptimize(labpc::encode_png(s.machine.graphics.framebuffer(), s.machine.graphics.palette()));
+    if (png)
+      benchmark::DoNotOptimize(
+          labpc::encode_png(s.machine.graphics.framebuffer(), s.machine.graphics.palette()));
   }
 }
 BENCHMARK_CAPTURE(KeyCycle, s, 's', false)->Unit(benchmark::kMicrosecond);
@@ -141,7 +153,8 @@ BENCHMARK_CAPTURE(KeyCycle, s_with_png, 's', true)->Unit(benchmark::kMicrosecond
 void WholeRunS21x(benchmark::State& state) {
   const labpc::ProgramInfo* wavelab = labpc::find_program("wavelab");
   for (auto _ : state) {
-    labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::Converter, .graphics = labpc::BgiConfig{}});
+    labpc::Machine machine(
+        labpc::MachineConfig{.wiring = labpc::Wiring::Converter, .graphics = labpc::BgiConfig{}});
     labpc::type_keys(machine.keyboard, 0, labpc::parse_keys("s21x"));
     benchmark::DoNotOptimize(machine.run(wavelab->entry));
   }

@@ -55,7 +55,8 @@ const char* analog_kind_name(AnalogInput::Kind kind) {
   return "?";
 }
 
-Converter::Converter(const Clock& clock, Diagnostics& diagnostics) : clock_(clock), diagnostics_(diagnostics) {}
+Converter::Converter(const Clock& clock, Diagnostics& diagnostics)
+    : clock_(clock), diagnostics_(diagnostics) {}
 
 void Converter::reset() {
   state_ = {};
@@ -73,7 +74,8 @@ std::uint8_t Converter::read(unsigned offset) {
       state_.ready = false;
       return static_cast<std::uint8_t>(state_.adc_data >> 8);
     case kStatus:
-      return static_cast<std::uint8_t>((state_.ready ? kStatusReady : 0) | (state_.running ? kStatusRunning : 0));
+      return static_cast<std::uint8_t>((state_.ready ? kStatusReady : 0) |
+                                       (state_.running ? kStatusRunning : 0));
     default:
       return 0xFF;
   }
@@ -87,7 +89,8 @@ void Converter::write(unsigned offset, std::uint8_t value) {
       state_.data_low_held = true;
       break;
     case kDataHigh:
-      if (!state_.data_low_held) diagnostics_.report_once("converter", "data high byte written without its low byte");
+      if (!state_.data_low_held)
+        diagnostics_.report_once("converter", "data high byte written without its low byte");
       state_.data_low_held = false;
       data_word(word_of(state_.data_low, value));
       break;
@@ -139,11 +142,13 @@ void Converter::control_word(std::uint16_t value) {
   }
   state_.block_open = false;
   if (state_.loaded != state_.announced) {
-    diagnostics_.report_once("converter", "block of " + std::to_string(state_.announced) + " words announced, " +
-                                              std::to_string(state_.loaded) + " written");
+    diagnostics_.report_once("converter", "block of " + std::to_string(state_.announced) +
+                                              " words announced, " + std::to_string(state_.loaded) +
+                                              " written");
   }
   if (value >= kMemoryWords) {
-    diagnostics_.report_once("converter", "block end names an address beyond the memory; the last one is taken");
+    diagnostics_.report_once("converter",
+                             "block end names an address beyond the memory; the last one is taken");
     value = kMemoryWords - 1;
   }
   state_.last_address = value;
@@ -187,7 +192,8 @@ void Converter::start_load() {
 void Converter::end_load() {
   state_.loading = false;
   if (state_.block_open) {
-    diagnostics_.report_once("converter", "load ended (PC1 low) without a block end; the block is taken as loaded");
+    diagnostics_.report_once("converter",
+                             "load ended (PC1 low) without a block end; the block is taken as loaded");
     state_.block_open = false;
     state_.last_address = state_.loaded > 0 ? static_cast<std::uint16_t>(state_.loaded - 1) : 0;
   }

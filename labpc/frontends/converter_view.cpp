@@ -69,8 +69,8 @@ std::pair<std::uint16_t, std::uint16_t> DacHistory::span(std::int64_t t0_ns, std
   return {low, high};
 }
 
-std::vector<std::string> scope_rows(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& columns, int rows,
-                                    char mark) {
+std::vector<std::string> scope_rows(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& columns,
+                                    int rows, char mark) {
   std::vector<std::string> text(static_cast<std::size_t>(rows), std::string(columns.size(), ' '));
   for (std::size_t x = 0; x < columns.size(); ++x) {
     const auto [low, high] = columns[x];
@@ -82,7 +82,8 @@ std::vector<std::string> scope_rows(const std::vector<std::pair<std::uint16_t, s
   return text;
 }
 
-ConverterView::ConverterView(Machine& machine) : machine_(machine), history_(machine.converter.snapshot().dac) {
+ConverterView::ConverterView(Machine& machine)
+    : machine_(machine), history_(machine.converter.snapshot().dac) {
   machine_.converter.dac().observe(
       [this](const std::uint16_t& value) { history_.record(machine_.scheduler.now_ns(), value); });
 }
@@ -95,13 +96,14 @@ std::vector<std::string> ConverterView::lines(int width) {
   history_.forget_before(start_ns);
 
   std::vector<std::string> out;
-  out.push_back(format("Converter  DAC %4u (0x%04X)  address %4u of 0..%u  %s  PC3-PC0 %d%d%d%d", s.dac & kCode,
-                       s.dac, s.address, s.last_address,
-                       s.loading ? "loading" : (s.running ? "running" : "stopped"), (s.control_lines >> 3) & 1,
-                       (s.control_lines >> 2) & 1, (s.control_lines >> 1) & 1, s.control_lines & 1));
+  out.push_back(format("Converter  DAC %4u (0x%04X)  address %4u of 0..%u  %s  PC3-PC0 %d%d%d%d",
+                       s.dac & kCode, s.dac, s.address, s.last_address,
+                       s.loading ? "loading" : (s.running ? "running" : "stopped"),
+                       (s.control_lines >> 3) & 1, (s.control_lines >> 2) & 1, (s.control_lines >> 1) & 1,
+                       s.control_lines & 1));
   out.push_back(format("           ADC input %4u, %s   last conversion %4u  ready %d  conversions %llu",
-                       converter.input_at(now_ns), describe(converter.input()).c_str(), s.adc_data, s.ready ? 1 : 0,
-                       static_cast<unsigned long long>(s.conversions)));
+                       converter.input_at(now_ns), describe(converter.input()).c_str(), s.adc_data,
+                       s.ready ? 1 : 0, static_cast<unsigned long long>(s.conversions)));
 
   const int columns = std::max(8, std::min(100, width - kLabelWidth - 1));
   const std::int64_t column_ns = kWindowNs / columns;
@@ -113,7 +115,8 @@ std::vector<std::string> ConverterView::lines(int width) {
     if (loopback) continue;
     std::uint16_t low = kCode, high = 0;
     for (int k = 0; k < kSamplesPerColumn; ++k) {
-      const std::uint16_t v = converter.input_at(std::max<std::int64_t>(0, t0 + k * column_ns / kSamplesPerColumn));
+      const std::uint16_t v =
+          converter.input_at(std::max<std::int64_t>(0, t0 + k * column_ns / kSamplesPerColumn));
       low = std::min(low, v);
       high = std::max(high, v);
     }

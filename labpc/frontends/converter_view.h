@@ -37,8 +37,8 @@ class DacHistory {
 // A scope of `rows` text rows, one column per (lowest, highest) code pair:
 // each column marks every row its span touches, code 4095 at the top row
 // and 0 at the bottom.
-std::vector<std::string> scope_rows(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& columns, int rows,
-                                    char mark);
+std::vector<std::string> scope_rows(const std::vector<std::pair<std::uint16_t, std::uint16_t>>& columns,
+                                    int rows, char mark);
 
 class ConverterView {
  public:

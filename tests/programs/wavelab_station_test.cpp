@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "labpc/frontends/png.h"
 #include "tests/support/program_run.h"
+#include "wavelab/wavelab.h"
 
 namespace labpc {
 namespace {
@@ -24,7 +26,7 @@ using testing::RunSetup;
 struct StationRun {
   ProgramRun run;
   std::vector<std::string> draw_log;
-  std::vector<Framebuffer> frames;  // at each key wait while graphics is open, and at the end
+  std::vector<Framebuffer> frames;    // at each key wait while graphics is open, and at the end
   std::vector<std::uint16_t> memory;  // the converter's first 4097 words after the run
   Converter::State converter;
 };
@@ -144,7 +146,7 @@ TEST(WavelabStation, SineCurveRunsFromTheCentreToItsLastSample) {
     ASSERT_EQ(curve.size(), 4095u);
     EXPECT_EQ(curve.front(), "line 40 240 40 239");
     EXPECT_EQ(curve.back(), "line 530 242 530 241");  // entry 4094 is 2035
-    EXPECT_EQ(curve[512], "line 101 1 101 1");    // x(512) = 40 + 512 * 599 / 5000 = 101
+    EXPECT_EQ(curve[512], "line 101 1 101 1");        // x(512) = 40 + 512 * 599 / 5000 = 101
     EXPECT_EQ(curve[1536], "line 224 479 224 479");
   }
   EXPECT_EQ(screens[1].curve, screens[2].curve);
@@ -296,6 +298,42 @@ TEST(WavelabStation, OtherScreenSizesScaleTheAxesAndTheCurve) {
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_EQ(screens[0].axes[1], "line 0 299 799 299");
   EXPECT_EQ(screens[0].curve.back(), "line 661 599 661 599");  // 40 + 4095 * 759 / 5000
+}
+
+// The curve's rows for values a sampled buffer may hold: y = 479 - w * 479
+// / 4096, the quotient truncated toward zero, so -1 lands on the bottom row
+// and -4096 twice the height down, off the screen.
+TEST(WavelabStation, MesskurveTakesValuesAsSignedAndTruncatesTowardZero) {
+  Machine machine(MachineConfig{.wiring = Wiring::Converter, .graphics = BgiConfig{}});
+  MachineBinding binding(machine);
+  std::vector<std::string> log;
+  machine.graphics.set_draw_log([&](std::string_view line) { log.emplace_back(line); });
+  wavelab::Wavelab station;
+  station.graphinit();
+  const std::int16_t values[] = {0, 2048, 4095, -1, -4096, 4096, 32767, -32768};
+  for (std::size_t i = 0; i < std::size(values); ++i) station.werte[i] = values[i];
+  log.clear();
+  station.messkurve();
+  ASSERT_EQ(log.size(), 4096u);
+  EXPECT_EQ(log[0], "setcolor 2");
+  // 32767 * 479 / 4096 = 3831.9 gives 3831; -32768 * 479 / 4096 is -3832 exactly.
+  const int want_y[] = {479, 240, 1, 479, 958, 0, -3352, 4311};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    SCOPED_TRACE(values[i]);
+    // Segment i starts at sample i; segment i - 1 ends there.
+    std::istringstream start(log[i + 1]);
+    std::string word;
+    int x1 = 0, y1 = 0;
+    start >> word >> x1 >> y1;
+    EXPECT_EQ(y1, want_y[i]) << log[i + 1];
+    if (i > 0) {
+      std::istringstream end(log[i]);
+      int x2 = 0, y2 = 0;
+      end >> word >> x1 >> y1 >> x2 >> y2;
+      EXPECT_EQ(y2, want_y[i]) << log[i];
+    }
+  }
+  machine.graphics.set_draw_log(nullptr);
 }
 
 // The PNG frame of the sine screen, decoded: axes white, the curve green,

@@ -188,12 +188,13 @@ TEST(Converter, NoiseStaysWithinItsAmplitudeAndRepeatsForTheSameSeed) {
 
 TEST(Converter, WordsOutsideALoadAreIgnoredAndReportedOnce) {
   Board b;
-  b.out_word(0x308, 77);     // no load
+  b.out_word(0x308, 77);      // no load
   b.out_word(0x30A, 0x1001);  // no load
   b.out_word(0x308, 78);
   EXPECT_EQ(b.machine.converter.memory()[0], 0);
-  EXPECT_EQ(b.reports, (std::vector<std::string>{"converter: data word outside a load block; ignored",
-                                                  "converter: control word outside a load (PC1 low); ignored"}));
+  EXPECT_EQ(b.reports,
+            (std::vector<std::string>{"converter: data word outside a load block; ignored",
+                                      "converter: control word outside a load (PC1 low); ignored"}));
 }
 
 TEST(Converter, ShortBlockIsTakenAsWrittenAndReported) {

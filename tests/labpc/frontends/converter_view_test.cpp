@@ -20,7 +20,7 @@ TEST(DacHistory, SpanIsTheLowestAndHighestCodeShownWithinTheInterval) {
       {0, 10, 100, 100},   // before the first change
       {0, 11, 100, 200},   // the change at 10 is inside
       {10, 20, 200, 200},  // starts with it, ends before the next
-      {15, 35, 80, 300},
+      {15, 35, 80, 300},   // 0xF050 converts to 80
       {40, 50, 300, 300},  // held since 30
   };
   for (const auto& c : kCases) {
@@ -61,7 +61,9 @@ TEST(ConverterView, LinesShowTheDacAndTheInputSignal) {
   // Two periods of the square wave in the 200 ms: its levels 3048 and 1048
   // fall on rows 1 and 3 of five ((4095 - code) * 5 / 4096), and nothing
   // reaches the top or the bottom row.
-  const auto adc_row = [&](int r) { return lines[static_cast<std::size_t>(2 + ConverterView::kScopeRows + r)]; };
+  const auto adc_row = [&](int r) {
+    return lines[static_cast<std::size_t>(2 + ConverterView::kScopeRows + r)];
+  };
   EXPECT_EQ(adc_row(0).find('*'), std::string::npos);
   EXPECT_NE(adc_row(1).find('*'), std::string::npos);
   EXPECT_NE(adc_row(3).find('*'), std::string::npos);
