@@ -96,7 +96,9 @@ int run(const LaunchOptions& options) {
     machine.speaker.on_backlog(kWavBacklogEdges, [&] { wav->advance_to(machine.clock.now_ns()); });
   }
   std::unique_ptr<LiveSound> live;
-  if (realtime && options.sound) {
+  // Only the tone player means its speaker to be heard: elsewhere counter 0
+  // is silent or a clock of the card.
+  if (realtime && options.sound && program.wiring == Wiring::Speaker) {
     live = std::make_unique<LiveSound>(machine.speaker);
     if (!live->open()) {
       std::fprintf(stderr, "labpc: %s; the run goes on silently\n", live->reason().c_str());

@@ -88,7 +88,7 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
                  "virtual-time edges, exact in pitch and length")
       ->type_name("FILE");
   bool no_sound = false;
-  app.add_flag("--no-sound", no_sound, "Do not play the speaker live in real time");
+  app.add_flag("--no-sound", no_sound, "Do not play the speaker live in real time (tunelab)");
   app.footer(fixed_program ? std::string() : program_list());
 
   try {
