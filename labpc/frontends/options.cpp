@@ -65,11 +65,11 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
   app.add_option("--trace", o.trace, "Write the port trace, one line per access, to FILE (- for standard output)")->type_name("FILE");
   auto* realtime = app.add_option("--realtime", o.realtime_factor,
                                   "Pace virtual time to the wall clock, FACTOR virtual seconds a second "
-                                  "(default 1); the default without --scenario and --until")
+                                  "(default 1); the default without --scenario, --until and --keys")
                        ->expected(0, 1)
                        ->type_name("[FACTOR]");
   app.add_flag("--fast", o.fast,
-                            "Run as fast as the host allows; the default with --scenario or --until");
+                            "Run as fast as the host allows; the default with --scenario, --until or --keys");
   bool panel_on = false;
   bool panel_off = false;
   app.add_flag("--panel", panel_on, "Show the front panel (needs a terminal and real time)");
