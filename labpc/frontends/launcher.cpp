@@ -13,6 +13,7 @@
 #include "labpc/frontends/scenario.h"
 #include "labpc/frontends/sound.h"
 #include "labpc/frontends/trace.h"
+#include "labpc/frontends/vcd.h"
 #include "labpc/frontends/wav.h"
 #include "labpc/programs.h"
 
@@ -72,6 +73,12 @@ int run(const LaunchOptions& options) {
   if (options.trace) {
     trace = std::make_unique<TraceWriter>(*options.trace);
     machine.cpu.set_port_observer(trace.get());
+  }
+  std::unique_ptr<VcdWriter> vcd;
+  if (options.vcd) {
+    vcd = std::make_unique<VcdWriter>(machine.clock, *options.vcd);
+    add_machine_signals(*vcd, machine);
+    vcd->start();
   }
   if (options.until_ns) machine.stop_at(*options.until_ns);
   if (options.keys) type_keys(machine.keyboard, 0, parse_keys(*options.keys));
@@ -143,6 +150,7 @@ int run(const LaunchOptions& options) {
   }
   out.check();
   if (trace) trace->finish();
+  if (vcd) vcd->finish(result.end_ns);
 
   switch (result.end) {
     case RunResult::End::Exit:

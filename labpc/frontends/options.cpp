@@ -83,6 +83,10 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
                  "Keys typed from the start, one after the other: characters as they are, \\e ESC, \\n Enter, "
                  "{F1}, {UP}, {BREAK}, {WAIT 1s} (docs/scenario.md)")
       ->type_name("KEYS");
+  app.add_option("--vcd", o.vcd,
+                 "Write the card's signals (counter outputs, ports, inputs) to FILE as a VCD waveform, "
+                 "1 ns a step, for any waveform viewer")
+      ->type_name("FILE");
   app.add_option("--wav", o.wav,
                  "Write the speaker's sound (counter 0) to FILE: 44.1 kHz mono WAV, rendered from the "
                  "virtual-time edges, exact in pitch and length")

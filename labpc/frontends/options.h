@@ -21,6 +21,7 @@ struct LaunchOptions {
   std::string cpu = "386";
   std::optional<std::uint8_t> switches;
   std::optional<std::string> keys;  // typed from time 0 on
+  std::optional<std::string> vcd;   // the card's signals as a value change dump
   std::optional<std::string> wav;   // the speaker's sound to this file
   bool sound = true;                // live sound in real time, where the host has it
 };
