@@ -9,7 +9,7 @@ namespace labpc {
 // A signal between two parts of the machine. It holds a level and tells its
 // observers only when the level changes. The device that owns a signal
 // drives it; the machine connects observers once, after every device
-// exists. Trace, VCD and panel observe signals and never drive them.
+// exists. Trace, sound and panel observe signals and never drive them.
 template <class T>
 class Signal {
  public:

@@ -19,6 +19,7 @@
 #include "labpc/frontends/screen.h"
 #include "labpc/frontends/sound.h"
 #include "labpc/frontends/trace.h"
+#include "labpc/frontends/vcd.h"
 #include "labpc/frontends/wav.h"
 #include "labpc/frontends/window.h"
 #include "labpc/programs.h"
@@ -134,6 +135,12 @@ int run(const LaunchOptions& options) {
     trace = std::make_unique<TraceWriter>(*options.trace);
     machine.cpu.set_port_observer(trace.get());
   }
+  std::unique_ptr<VcdWriter> vcd;
+  if (options.vcd) {
+    vcd = std::make_unique<VcdWriter>(machine.clock, *options.vcd);
+    add_machine_signals(*vcd, machine);
+    vcd->start();
+  }
   if (options.until_ns) machine.stop_at(*options.until_ns);
   if (options.keys) type_keys(machine.keyboard, 0, parse_keys(*options.keys));
   ScreenOutputs screen(machine, ScreenOptions{.png_dir = options.png_dir,
@@ -157,8 +164,9 @@ int run(const LaunchOptions& options) {
     machine.speaker.on_backlog(kWavBacklogEdges, [&] { wav->advance_to(machine.clock.now_ns()); });
   }
   std::unique_ptr<LiveSound> live;
-  // The converter's set-up has no speaker on counter 0 (its output clock).
-  if (realtime && options.sound && program.wiring != Wiring::Converter) {
+  // Only the tone player means its speaker to be heard: elsewhere counter 0
+  // is silent or a clock of the card.
+  if (realtime && options.sound && program.wiring == Wiring::Speaker) {
     live = std::make_unique<LiveSound>(machine.speaker);
     if (!live->open()) {
       std::fprintf(stderr, "labpc: %s; the run goes on silently\n", live->reason().c_str());
@@ -205,6 +213,7 @@ int run(const LaunchOptions& options) {
   out.check();
   if (trace) trace->finish();
   screen.finish();
+  if (vcd) vcd->finish(result.end_ns);
 
   switch (result.end) {
     case RunResult::End::Exit:

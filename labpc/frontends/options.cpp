@@ -79,11 +79,11 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
   app.add_option("--trace", o.trace, "Write the port trace, one line per access, to FILE (- for standard output)")->type_name("FILE");
   auto* realtime = app.add_option("--realtime", o.realtime_factor,
                                   "Pace virtual time to the wall clock, FACTOR virtual seconds a second "
-                                  "(default 1); the default without --scenario and --until")
+                                  "(default 1); the default without --scenario, --until and --keys")
                        ->expected(0, 1)
                        ->type_name("[FACTOR]");
   app.add_flag("--fast", o.fast,
-                            "Run as fast as the host allows; the default with --scenario or --until");
+                            "Run as fast as the host allows; the default with --scenario, --until or --keys");
   bool panel_on = false;
   bool panel_off = false;
   app.add_flag("--panel", panel_on, "Show the front panel (needs a terminal and real time)");
@@ -111,12 +111,16 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("WxH");
   app.add_flag("--no-driver", o.no_driver,
                "Leave the graphics driver file out of the current directory, so initgraph fails");
+  app.add_option("--vcd", o.vcd,
+                 "Write the card's signals (counter outputs, ports, inputs) to FILE as a VCD waveform, "
+                 "1 ns a step, for any waveform viewer")
+      ->type_name("FILE");
   app.add_option("--wav", o.wav,
                  "Write the speaker's sound (counter 0) to FILE: 44.1 kHz mono WAV, rendered from the "
                  "virtual-time edges, exact in pitch and length")
       ->type_name("FILE");
   bool no_sound = false;
-  app.add_flag("--no-sound", no_sound, "Do not play the speaker live in real time");
+  app.add_flag("--no-sound", no_sound, "Do not play the speaker live in real time (tunelab)");
   app.footer(fixed_program ? std::string() : program_list());
 
   try {
