@@ -62,6 +62,7 @@ void Converter::reset() {
   state_ = {};
   memory_.fill(0);
   dac_.set(0);
+  ready_.set(false);
 }
 
 std::uint8_t Converter::read(unsigned offset) {
@@ -71,7 +72,7 @@ std::uint8_t Converter::read(unsigned offset) {
       return static_cast<std::uint8_t>(state_.adc_data & 0xFF);
     case kDataHigh:
       // The second half of the data word: the conversion has been taken.
-      state_.ready = false;
+      set_ready(false);
       return static_cast<std::uint8_t>(state_.adc_data >> 8);
     case kStatus:
       return static_cast<std::uint8_t>((state_.ready ? kStatusReady : 0) |
@@ -110,7 +111,7 @@ void Converter::write(unsigned offset, std::uint8_t value) {
 
 std::uint16_t Converter::read_word(unsigned offset) {
   if (offset != kData) return word_of(read(offset), read(offset + 1));
-  state_.ready = false;
+  set_ready(false);
   return state_.adc_data;
 }
 
@@ -210,6 +211,11 @@ void Converter::show(std::uint16_t address) {
   dac_.set(state_.dac);
 }
 
+void Converter::set_ready(bool ready) {
+  state_.ready = ready;
+  ready_.set(ready);
+}
+
 void Converter::set_output_clock(bool level) {
   const bool rising = level && !state_.output_clock;
   state_.output_clock = level;
@@ -223,7 +229,7 @@ void Converter::set_sampling_clock(bool level) {
   state_.sampling_clock = level;
   if (!rising) return;
   state_.adc_data = input_at(clock_.now_ns());
-  state_.ready = true;
+  set_ready(true);
   ++state_.conversions;
 }
 

@@ -128,6 +128,8 @@ class Converter {
 
   // The word in the DAC, changing at the virtual time of each step.
   Signal<std::uint16_t>& dac() { return dac_; }
+  // The status's ready bit as a line: up at a conversion, down when it is read.
+  Line& ready() { return ready_; }
 
   std::span<const std::uint16_t> memory() const { return memory_; }
   State snapshot() const { return state_; }
@@ -139,6 +141,7 @@ class Converter {
   void end_load();
   void start_output();
   void show(std::uint16_t address);
+  void set_ready(bool ready);
 
   const Clock& clock_;
   Diagnostics& diagnostics_;
@@ -146,6 +149,7 @@ class Converter {
   AnalogInput input_;
   std::array<std::uint16_t, kMemoryWords> memory_{};
   Signal<std::uint16_t> dac_{0};
+  Line ready_{false};
 };
 
 }  // namespace labpc

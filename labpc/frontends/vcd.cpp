@@ -48,6 +48,14 @@ void VcdWriter::add_byte(const std::string& name, Signal<std::uint8_t>& signal) 
   });
 }
 
+void VcdWriter::add_word(const std::string& name, Signal<std::uint16_t>& signal, int bits) {
+  const std::size_t first = variables_.size();
+  for (int b = 0; b < bits; ++b) add(name + std::to_string(b), bit((signal.level() >> b) & 1));
+  signal.observe([this, first, bits](const std::uint16_t& value) {
+    for (int b = 0; b < bits; ++b) change(first + static_cast<std::size_t>(b), bit((value >> b) & 1));
+  });
+}
+
 // An input line, which the port does not drive, shows as z.
 void VcdWriter::add_port(const std::string& name, Signal<PortLines>& port) {
   const auto line = [](const PortLines& lines, int b) -> std::string {
@@ -122,6 +130,10 @@ void add_machine_signals(VcdWriter& vcd, Machine& machine) {
   switch (machine.config().wiring) {
     case Wiring::Switches: vcd.add_byte("switches", machine.switches()); break;
     case Wiring::VehicleRequest: vcd.add_wire("vehicle_request", machine.vehicle_request()); break;
+    case Wiring::Converter:
+      vcd.add_word("dac", machine.converter.dac(), 12);
+      vcd.add_wire("adc_ready", machine.converter.ready());
+      break;
     default: break;
   }
 }

@@ -32,6 +32,8 @@ class VcdWriter {
   void add_wire(const std::string& name, Line& line);
   void add_byte(const std::string& name, Signal<std::uint8_t>& signal);
   void add_port(const std::string& name, Signal<PortLines>& port);
+  // The low `bits` bits of a word, as wires name0 to name<bits - 1>.
+  void add_word(const std::string& name, Signal<std::uint16_t>& signal, int bits);
 
   // Writes the header and the values at the start. Call once, after the
   // signals are added and before the run.
@@ -60,7 +62,8 @@ class VcdWriter {
 };
 
 // The signals every run can show: counters' OUT lines, the three ports, the
-// switches or the vehicle request as the program's wiring has them.
+// switches, the vehicle request or the converter's DAC code and ready bit as
+// the program's wiring has them.
 void add_machine_signals(VcdWriter& vcd, Machine& machine);
 
 }  // namespace labpc

@@ -8,6 +8,7 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "$*"; exit 1; }
 
 "$labpc" wavelab --keys "sz21x" --png "$dir/frames" --draw-log "$dir/draw.log" --trace "$dir/run.trace" \
+  --vcd "$dir/run.vcd" \
   >"$dir/out" 2>&1 </dev/null
 status=$?
 [ "$status" = 0 ] || fail "exit status $status: $(cat "$dir/out")"
@@ -35,4 +36,9 @@ done
 [ "$(grep -c ' in w 0x308 ' "$dir/run.trace")" = 4097 ] || fail "not 4097 words read"
 [ "$(grep ' out w 0x30a ' "$dir/run.trace" | awk '{print $5}' | tr '\n' ' ')" = "0x1001 0x0fff " ] \
   || fail "control words: $(grep ' out w 0x30a ' "$dir/run.trace")"
+
+# The VCD carries the DAC's twelve bits and the ADC's ready line.
+for name in dac0 dac11 adc_ready; do
+  grep -qE "^\\\$var wire 1 [^ ]+ $name \\\$end$" "$dir/run.vcd" || fail "no $name in the VCD"
+done
 exit 0

@@ -116,8 +116,10 @@ TEST(Converter, SamplingClockConvertsTheInputAndReadingTheWordClearsReady) {
   // conversions at 0, 28, 55.5 and 83 us.
   EXPECT_EQ(b.state().conversions, 4u);
   EXPECT_EQ(b.in(0x30A), Converter::kStatusReady);
+  EXPECT_TRUE(b.machine.converter.ready().level());
   EXPECT_EQ(b.in_word(0x308), 1234);
   EXPECT_EQ(b.in(0x30A), 0x00);
+  EXPECT_FALSE(b.machine.converter.ready().level());
   // The byte halves: the low byte leaves ready set, the high byte clears it.
   b.at(130'000);
   EXPECT_EQ(b.in(0x308), 1234 & 0xFF);
