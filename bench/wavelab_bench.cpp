@@ -98,7 +98,7 @@ void WriteDA(benchmark::State& state) {
 }
 BENCHMARK(WriteDA)->Unit(benchmark::kMicrosecond);
 
-// 4096 conversions at 27.5 us, some 110,000 status reads: 112.6 ms of
+// 4096 conversions at 27.5 us, some 104,000 status reads: 112.6 ms of
 // virtual time each.
 void ReadAD(benchmark::State& state) {
   Station s;
