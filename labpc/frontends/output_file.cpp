@@ -17,6 +17,13 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     file_ = stdout;
     return;
   }
+  struct stat target {};
+  if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    // Written in place: renaming a file over a device would replace it.
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) throw Error("cannot open " + path_ + ": " + std::strerror(errno));
+    return;
+  }
   std::string pattern = path_ + ".tmp-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw Error("cannot create " + path_ + ": " + std::strerror(errno));
@@ -37,7 +44,7 @@ OutputFile::~OutputFile() {
     std::fflush(stdout);
   } else if (file_ != nullptr) {
     std::fclose(file_);
-    std::remove(temp_path_.c_str());
+    if (!temp_path_.empty()) std::remove(temp_path_.c_str());
   }
 }
 
@@ -49,7 +56,7 @@ void OutputFile::fail(const char* what) {
   }
   std::fclose(file_);
   file_ = nullptr;
-  std::remove(temp_path_.c_str());
+  if (!temp_path_.empty()) std::remove(temp_path_.c_str());
   throw Error(std::string("cannot ") + what + " " + path_ + ": " + reason);
 }
 
@@ -68,10 +75,11 @@ void OutputFile::commit() {
   if (std::fclose(file_) != 0) {
     file_ = nullptr;
     const std::string reason = std::strerror(errno);
-    std::remove(temp_path_.c_str());
+    if (!temp_path_.empty()) std::remove(temp_path_.c_str());
     throw Error("cannot write " + path_ + ": " + reason);
   }
   file_ = nullptr;
+  if (temp_path_.empty()) return;  // written in place
   // mkstemp creates the file private to its owner; give it the usual mode.
   const mode_t mask = ::umask(0);
   ::umask(mask);

@@ -3,7 +3,9 @@
 // An output file that is either written whole or not at all: the bytes go
 // to a temporary file beside the target, which is renamed into place by
 // commit(). Dropped without commit, the temporary file is removed. The path
-// "-" is standard output, written as it goes.
+// "-" is standard output, written as it goes; so is a path that exists and
+// is not a regular file (/dev/null, a terminal, a FIFO), which a rename would
+// replace.
 
 #include <cstdio>
 #include <string>
