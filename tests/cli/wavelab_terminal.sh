@@ -8,15 +8,16 @@ set -u
 wavelab=$1
 command -v tmux >/dev/null || { echo "no tmux"; exit 77; }
 session="labpc-wavelab-$$"
+socket="labpc-test-$$"  # a tmux server of its own
 dir=$(mktemp -d)
-trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$dir"' EXIT
-tmux new-session -d -s "$session" -x 120 -y 10 \
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$dir"' EXIT
+tmux -L "$socket" new-session -d -s "$session" -x 120 -y 10 \
   "LANG=C.UTF-8 LC_ALL=C.UTF-8 '$wavelab' --no-panel --realtime 4 --keys x 2>/dev/null; echo \"status \$?\" >'$dir/status'; sleep 30"
 for _ in $(seq 100); do [ -s "$dir/status" ] && break; sleep 0.1; done
 [ "$(cat "$dir/status" 2>/dev/null)" = "status 1" ] || { echo "exit: $(cat "$dir/status" 2>/dev/null)"; exit 1; }
 first="Graphikfehler: no graphics hardware detected"
 want_second="$(printf '%*s' ${#first} '')Drücken Sie eine Taste um anzuhalten:"
-screen=$(tmux capture-pane -p -t "$session")
+screen=$(tmux -L "$socket" capture-pane -p -t "$session")
 line1=$(sed -n 1p <<<"$screen")
 line2=$(sed -n 2p <<<"$screen" | sed 's/[[:space:]]*$//')
 [ "$line1" = "$first" ] || { echo "line 1: '$line1'"; exit 1; }
