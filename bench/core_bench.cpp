@@ -18,7 +18,7 @@
 namespace {
 
 void PortAccesses(benchmark::State& state, bool traced) {
-  labpc::Machine machine(labpc::MachineConfig{labpc::Wiring::Switches, {}});
+  labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::Switches});
   const std::string path = "/tmp/labpc-bench-" + std::to_string(::getpid()) + ".trace";
   labpc::TraceWriter trace(path);
   if (traced) machine.cpu.set_port_observer(&trace);
@@ -46,7 +46,7 @@ void ChaserThousandSteps(benchmark::State& state) {
   constexpr std::int64_t kStepNs = 2'000 + 655'359LL * 455;
   std::int64_t virtual_ns = 0;
   for (auto _ : state) {
-    labpc::Machine machine(labpc::MachineConfig{labpc::Wiring::Switches, {}});
+    labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::Switches});
     machine.switches().set(0x80);
     machine.stop_at(1000 * kStepNs);
     const auto result = machine.run(chaser->entry);

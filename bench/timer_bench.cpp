@@ -26,7 +26,7 @@ void AmpelOneCycle(benchmark::State& state) {
   const labpc::ProgramInfo* ampel = labpc::find_program("ampel");
   std::int64_t virtual_ns = 0;
   for (auto _ : state) {
-    labpc::Machine machine(labpc::MachineConfig{labpc::Wiring::VehicleRequest, {}});
+    labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::VehicleRequest});
     machine.vehicle_request().set(true);
     machine.scheduler.set_handler(labpc::Slot::Scenario, [&machine] { machine.vehicle_request().set(false); });
     machine.scheduler.schedule_abs(labpc::Slot::Scenario, 30'000);
@@ -55,7 +55,7 @@ void TunelabMelody(benchmark::State& state, bool wav) {
   const std::string path = "/tmp/labpc-bench-" + std::to_string(::getpid()) + ".wav";
   std::int64_t virtual_ns = 0;
   for (auto _ : state) {
-    labpc::Machine machine(labpc::MachineConfig{labpc::Wiring::Speaker, {}});
+    labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::Speaker});
     labpc::type_keys(machine.keyboard, 0, keys);
     machine.speaker.set_recording(wav);
     std::unique_ptr<labpc::WavWriter> writer;

@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include "labpc/core/error.h"
+#include "labpc/core/output_file.h"
 
 namespace labpc {
 
@@ -16,7 +17,6 @@ namespace {
 
 // libpng's simplified interface reports faults through png_image.message
 // instead of longjmp, which must never cross our C++ frames.
-std::string errno_text() { return std::strerror(errno); }
 
 }  // namespace
 
@@ -50,25 +50,10 @@ std::vector<std::uint8_t> encode_png(const Framebuffer& frame, const Palette& pa
 
 void write_png(const std::filesystem::path& path, const Framebuffer& frame, const Palette& palette) {
   const std::vector<std::uint8_t> bytes = encode_png(frame, palette);
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-
-  const auto fail = [&](const std::string& why) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw Error(path.string() + ": " + why);
-  };
-
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) fail("cannot create " + temporary.string() + ": " + errno_text());
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const std::string write_error = written ? "" : errno_text();
-  if (std::fclose(file) != 0 && written) fail("cannot write: " + errno_text());
-  if (!written) fail("cannot write: " + write_error);
-
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) fail("cannot rename " + temporary.string() + " into place: " + error.message());
+  // Whole or not at all, and a device or a pipe is written in place.
+  OutputFile file(path.string());
+  file.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  file.commit();
 }
 
 PngFrames::PngFrames(std::filesystem::path directory) : directory_(std::move(directory)) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "labpc/core/error.h"
-#include "labpc/frontends/output_file.h"
+#include "labpc/core/output_file.h"
 #include "labpc/frontends/png.h"
 #include "labpc/frontends/window.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "labpc/cpu/cpu.h"
-#include "labpc/frontends/output_file.h"
+#include "labpc/core/output_file.h"
 
 namespace labpc {
 

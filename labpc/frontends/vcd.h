@@ -16,7 +16,7 @@
 
 #include "labpc/core/clock.h"
 #include "labpc/core/line.h"
-#include "labpc/frontends/output_file.h"
+#include "labpc/core/output_file.h"
 
 namespace labpc {
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -48,7 +49,14 @@ std::unique_ptr<WavWriter::File> WavWriter::open_temporary(const std::string& pa
   };
 
   int error = 0;
-  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    // A device or a pipe is written in place: renaming a file over it
+    // would replace it.
+    file->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (file->fd < 0) throw failure(errno_text(errno));
+  }
+  for (int attempt = 0; file->fd < 0 && attempt < kTemporaryNameTries; ++attempt) {
     std::string candidate = path + "." + std::to_string(::getpid());
     if (attempt > 0) candidate += "-" + std::to_string(attempt);
     candidate += ".tmp";
@@ -120,11 +128,12 @@ void WavWriter::finish(std::int64_t end_ns) {
   const int close_result = sf_close(file_->sound);
   file_->sound = nullptr;
   if (close_result != 0) fail(sf_error_number(close_result));
-  if (::fsync(file_->fd) != 0) fail(errno_text(errno));
+  const bool in_place = file_->temporary_path.empty();
+  if (!in_place && ::fsync(file_->fd) != 0) fail(errno_text(errno));
   const int fd = file_->fd;
   file_->fd = -1;
   if (::close(fd) != 0) fail(errno_text(errno));
-  if (std::rename(file_->temporary_path.c_str(), path_.c_str()) != 0) fail(errno_text(errno));
+  if (!in_place && std::rename(file_->temporary_path.c_str(), path_.c_str()) != 0) fail(errno_text(errno));
 
   file_->temporary_path.clear();
   file_.reset();

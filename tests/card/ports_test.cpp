@@ -18,7 +18,7 @@ struct TraceText : labpc::PortObserver {
 };
 
 struct PortRoutines : ::testing::Test {
-  labpc::Machine machine{labpc::MachineConfig{labpc::Wiring::Switches, {}}};
+  labpc::Machine machine{labpc::MachineConfig{.wiring = labpc::Wiring::Switches}};
   labpc::MachineBinding binding{machine};
   TraceText trace;
   PortRoutines() { machine.cpu.set_port_observer(&trace); }

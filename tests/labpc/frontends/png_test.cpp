@@ -124,11 +124,11 @@ TEST(Png, FaultsNameThePathAndLeaveNoTemporary) {
   fs::create_directories(dir / "taken.png");
 
   const std::string missing_dir = error_of([&] { write_png(dir / "no" / "such" / "f.png", frame, palette); });
-  EXPECT_NE(missing_dir.find((dir / "no" / "such" / "f.png").string() + ": cannot create"), std::string::npos)
+  EXPECT_NE(missing_dir.find("cannot create " + (dir / "no" / "such" / "f.png").string()), std::string::npos)
       << missing_dir;
-  // A directory in the way of the rename: the finished temporary must go.
+  // A directory where the frame should go: an error, and no temporary left.
   const std::string in_the_way = error_of([&] { write_png(dir / "taken.png", frame, palette); });
-  EXPECT_NE(in_the_way.find("cannot rename"), std::string::npos) << in_the_way;
+  EXPECT_NE(in_the_way.find((dir / "taken.png").string() + ": Is a directory"), std::string::npos) << in_the_way;
   EXPECT_EQ(names_in(dir), (std::set<std::string>{"plain-file", "taken.png"}));
 
   const std::string not_a_dir = error_of([&] { PngFrames frames(dir / "plain-file"); });

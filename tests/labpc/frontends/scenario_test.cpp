@@ -81,7 +81,7 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
 TEST(Scenario, MissingFileIsAnError) { EXPECT_THROW(load_scenario("/nonexistent/x.toml"), Error); }
 
 TEST(Scenario, PlayerSetsTheInputsAtTheirTimes) {
-  Machine machine(MachineConfig{Wiring::Switches, {}});
+  Machine machine(MachineConfig{.wiring = Wiring::Switches});
   ScenarioPlayer player(machine, parse_scenario("switches = 0x10\n[[event]]\nat = \"1 ms\"\nswitches = 0x20\n"
                                                 "[[event]]\nat = \"1 ms\"\nswitches = 0x30\n",
                                                 "s.toml"));

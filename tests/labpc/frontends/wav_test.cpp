@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <sndfile.h>
 
@@ -190,6 +193,41 @@ TEST(WavWriter, FileAppearsOnlyWhenFinished) {
     EXPECT_FALSE(rig.dir_is_empty());  // the temporary file, next to it
   }
   EXPECT_TRUE(rig.dir_is_empty());  // destroyed unfinished: nothing left behind
+}
+
+}  // namespace
+}  // namespace labpc
+
+namespace labpc {
+namespace {
+
+// A pipe or a device at the path is written in place, never replaced by a
+// file renamed over it (as root, /dev/null would be). WAV needs to seek, so
+// a pipe gives a clear error, and the pipe stays a pipe.
+TEST(WavWriter, APipeAtThePathIsNeverReplaced) {
+  WavRig rig;
+  rig.play_440(kSecondNs / 10);
+  const fs::path path = rig.dir / "pipe.wav";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  std::thread reader([&] {
+    // The writer's open waits for a reader.
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) return;
+    char buffer[4096];
+    while (std::fread(buffer, 1, sizeof buffer, in) > 0) {
+    }
+    std::fclose(in);
+  });
+  std::string message;
+  try {
+    write_wav(rig.speaker, path.string(), kSecondNs / 10);
+  } catch (const Error& e) {
+    message = e.what();
+  }
+  reader.join();
+  EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(std::distance(fs::directory_iterator(rig.dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace

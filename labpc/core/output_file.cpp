@@ -1,4 +1,4 @@
-#include "labpc/frontends/output_file.h"
+#include "labpc/core/output_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
