@@ -16,8 +16,6 @@ namespace labpc {
 
 namespace {
 
-constexpr std::size_t kConsoleKeep = 4096;
-
 std::string hex_byte(unsigned value) {
   char text[8];
   std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
@@ -41,8 +39,7 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
   curs_set(0);
   if (program_.wiring == Wiring::Converter) converter_view_ = std::make_unique<ConverterView>(machine_);
   machine_.console.observe([this](std::uint8_t byte) {
-    console_.push_back(static_cast<char>(byte));
-    if (console_.size() > 2 * kConsoleKeep) console_.erase(0, console_.size() - kConsoleKeep);
+    console_.put(byte);
   });
   draw();
 }
@@ -158,38 +155,20 @@ void Panel::draw() {
 
   mvprintw(row, 1, "Console");
   ++row;
-  // The last lines of the console, CP437 shown as Unicode.
-  const int width = COLS > 4 ? COLS - 2 : 2;
+  // The last rows of the text screen that fit, CP437 shown as Unicode.
   const int last_row = LINES - 2;
-  std::string shown;
-  int column = 0;
-  int lines = 1;
-  for (const char c : console_) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n') {
-      shown.push_back('\n');
-      ++lines;
-      column = 0;
-      continue;
-    }
-    if (byte == '\r') continue;
-    if (column == width) {
-      shown.push_back('\n');
-      ++lines;
-      column = 0;
-    }
-    shown.append(cp437_to_utf8(byte));
-    ++column;
-  }
-  std::size_t start = 0;
-  for (int drop = lines - (last_row - row); drop > 0; --drop) start = shown.find('\n', start) + 1;
+  const int width = COLS > 4 ? COLS - 2 : 2;
+  const auto& rows = console_.rows();
+  const std::size_t fit = last_row > row ? static_cast<std::size_t>(last_row - row) : 0;
+  const std::size_t first = rows.size() > fit ? rows.size() - fit : 0;
   int y = row;
-  std::size_t pos = start;
-  while (pos <= shown.size() && y < last_row) {
-    const std::size_t end = shown.find('\n', pos);
-    mvprintw(y++, 1, "%s", shown.substr(pos, end == std::string::npos ? std::string::npos : end - pos).c_str());
-    if (end == std::string::npos) break;
-    pos = end + 1;
+  for (std::size_t r = first; r < rows.size(); ++r, ++y) {
+    std::string shown;
+    const std::string& text = rows[r];
+    for (std::size_t c = 0; c < text.size() && static_cast<int>(c) < width; ++c) {
+      shown.append(cp437_to_utf8(static_cast<std::uint8_t>(text[c])));
+    }
+    mvprintw(y, 1, "%s", shown.c_str());
   }
   mvprintw(LINES - 1, 1, "%s",
            program_.reads_keys ? "keys go to the PC   F12 Ctrl-Break   F10 quits" : "q or F10 quits");

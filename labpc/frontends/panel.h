@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "labpc/console/text_screen.h"
 #include "labpc/core/machine.h"
 #include "labpc/programs.h"
 
@@ -44,7 +45,7 @@ class Panel {
   Machine& machine_;
   const ProgramInfo& program_;
   double factor_;
-  std::string console_;
+  TextScreen console_;
   std::unique_ptr<ConverterView> converter_view_;  // the waveform station's converter
 };
 
