@@ -15,6 +15,13 @@ constexpr std::uint16_t kPitBase = 0x304;
 // Counter 2's OUT is the card's IRQ10.
 constexpr unsigned kCounter2Irq = 10;
 constexpr std::uint8_t kVehicleRequestBit = 0x80;
+// The motor's light barrier is the card's IRQ11.
+constexpr unsigned kLightIrq = 11;
+
+// A port line the 8255A does not drive is pulled up to 1 on the card.
+constexpr std::uint8_t card_levels(const PortLines& lines) {
+  return static_cast<std::uint8_t>(lines.value | ~lines.driven);
+}
 
 }  // namespace
 
@@ -47,6 +54,19 @@ void Machine::wire() {
       ppi.set_pin_reader(Ppi8255::B, [this] {
         return static_cast<std::uint8_t>(vehicle_request_.level() ? 0xFF & ~kVehicleRequestBit : 0xFF);
       });
+      break;
+    case Wiring::MotorDrive:
+      // Counter 2 is jumpered to the 2 MHz clock, so that the count is the
+      // step clock's period in 500 ns units.
+      pit.set_clock_source(2, Pit8253::ClockSource::Clock2MHz);
+      card_memory.set_port_a(card_levels(ppi.output(Ppi8255::A).level()));
+      card_memory.set_port_b(card_levels(ppi.output(Ppi8255::B).level()));
+      ppi.output(Ppi8255::A).observe([this](const PortLines& lines) { card_memory.set_port_a(card_levels(lines)); });
+      ppi.output(Ppi8255::B).observe([this](const PortLines& lines) { card_memory.set_port_b(card_levels(lines)); });
+      motor.reset(card_memory.phases().level().sine, card_memory.phases().level().cosine);
+      card_memory.phases().observe(
+          [this](const CardMemory::Phases& phases) { motor.set_phases(phases.sine, phases.cosine); });
+      motor.light().observe([this](const bool& level) { pics.request_irq(kLightIrq, level); });
       break;
   }
 

@@ -11,7 +11,9 @@
 #include "labpc/core/line.h"
 #include "labpc/core/scheduler.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/devices/card_memory.h"
 #include "labpc/devices/kbd_port.h"
+#include "labpc/devices/motor.h"
 #include "labpc/devices/pic8259.h"
 #include "labpc/devices/pit8253.h"
 #include "labpc/devices/speaker.h"
@@ -21,6 +23,7 @@
 #include "labpc/dos/conio.h"
 #include "labpc/dos/dos.h"
 #include "labpc/dos/runtime.h"
+#include "labpc/dos/stdio.h"
 
 namespace labpc {
 
@@ -30,6 +33,8 @@ enum class Wiring {
   Switches,        // eight switches on port B (the running lights)
   VehicleRequest,  // the vehicle request on port B bit 7, active low (the traffic light)
   Speaker,         // nothing on the 8255; counter 0 drives the speaker (the tone player)
+  MotorDrive,      // ports A and B drive the card memory, whose phase outputs drive the motor; the
+                   // motor's light barrier is IRQ11; counter 2 runs on the 2 MHz clock (the motor drive)
 };
 
 struct MachineConfig {
@@ -76,11 +81,14 @@ class Machine {
   Pit8253 pit{scheduler, diagnostics};
   PicPair pics{diagnostics};
   Speaker speaker{clock};
+  CardMemory card_memory{diagnostics};
+  Motor motor{scheduler};
   KbdPort kbd_port{diagnostics};
   BiosKeyboard bios_keyboard;
   Keyboard keyboard{scheduler, kbd_port, bios_keyboard};
   Console console;
   Dos dos{cpu, console, bios_keyboard};
+  Stdio stdio{cpu, console, dos};
   Runtime runtime{cpu};
   Conio conio{cpu, console, dos};
 

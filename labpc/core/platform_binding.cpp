@@ -9,6 +9,7 @@
 #include "platform/dos.h"
 #include "platform/ports.h"
 #include "platform/runtime.h"
+#include "platform/stdio.h"
 
 namespace labpc {
 
@@ -53,6 +54,25 @@ int sprintf(char* out, const char* format, ...) {
   const int length = current_machine().runtime.vsprintf(out, format, args);
   va_end(args);
   return length;
+}
+
+int printf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int written = current_machine().stdio.vprintf(format, args);
+  va_end(args);
+  return written;
+}
+
+int puts(const char* text) { return current_machine().stdio.puts(text); }
+int getchar() { return current_machine().stdio.getchar(); }
+
+int scanf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int stored = current_machine().stdio.vscanf(format, args);
+  va_end(args);
+  return stored;
 }
 
 }  // namespace labpc

@@ -3,6 +3,7 @@
 // The DOS services the programs call (INT 21h), on the simulated PC.
 
 #include <cstdint>
+#include <string>
 
 #include "labpc/console/console.h"
 #include "labpc/cpu/cpu.h"
@@ -28,6 +29,10 @@ class Dos {
   std::uint8_t read_key_raw();
   // 0Bh without the break check: whether a key is waiting.
   bool key_waiting();
+  // 3Fh from the console in cooked mode, as standard input reads it: one
+  // typed line with DOS's editing and echo, ended by "\r\n" (the buffered
+  // input of 0Ah). Details at the definition.
+  std::string read_line();
   FarPtr get_vector(std::uint8_t vector);  // 35h
   void set_vector(std::uint8_t vector, FarPtr handler);  // 25h
   [[noreturn]] void exit(std::uint8_t code);  // 4Ch

@@ -1,5 +1,7 @@
 #include "labpc/frontends/keys.h"
 
+#include <cctype>
+
 #include "labpc/core/error.h"
 #include "labpc/frontends/scenario.h"
 
@@ -13,7 +15,10 @@ namespace {
 
 KeyItem named_item(std::string_view text, std::size_t at, const std::string& name) {
   if (name.rfind("WAIT", 0) == 0) {
-    const auto wait = parse_time_ns(name.substr(4));
+    // The name came upper-cased; the units are written in lower case.
+    std::string time = name.substr(4);
+    for (auto& ch : time) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const auto wait = parse_time_ns(time);
     if (!wait || *wait == 0) bad(text, at, "{" + name + "}: WAIT needs a time, e.g. {WAIT 500 ms}");
     return KeyItem{{}, *wait};
   }

@@ -9,6 +9,7 @@
 
 #include "labpc/console/cp437.h"
 #include "labpc/core/error.h"
+#include "labpc/frontends/panel_keys.h"
 
 namespace labpc {
 
@@ -35,6 +36,8 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
   nodelay(stdscr, TRUE);
   keypad(stdscr, TRUE);
   curs_set(0);
+  set_escdelay(25);
+  if (program_.wiring == Wiring::MotorDrive) motor_view_ = std::make_unique<MotorView>(machine_);
   machine_.console.observe([this](std::uint8_t byte) {
     console_.push_back(static_cast<char>(byte));
     if (console_.size() > 2 * kConsoleKeep) console_.erase(0, console_.size() - kConsoleKeep);
@@ -51,6 +54,8 @@ void Panel::update() {
 
 void Panel::handle_key(int key) {
   if (key == 'q' || key == KEY_F(10)) throw RunStopped{RunStopped::Why::User};
+  if (motor_view_ && motor_view_->handle_key(key)) return;
+  if (program_.reads_keys && type_panel_key(machine_.keyboard, key)) return;
   if (program_.wiring == Wiring::Switches && !program_.reads_keys) {
     auto& switches = machine_.switches();
     if (key >= '0' && key <= '7') {
@@ -98,6 +103,7 @@ void Panel::draw() {
            (ppi.control & 0x10) ? "in" : "out", (ppi.control & 0x02) ? "in" : "out",
            (ppi.control & 0x08) ? "in" : "out", (ppi.control & 0x01) ? "in" : "out");
   row += 2;
+  if (motor_view_) row = motor_view_->draw(row);
 
   mvprintw(row, 1, "Console");
   ++row;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "labpc/core/machine.h"
+#include "labpc/frontends/motor_view.h"
 #include "labpc/programs.h"
 
 namespace labpc {
@@ -34,6 +35,7 @@ class Panel {
   const ProgramInfo& program_;
   double factor_;
   std::string console_;
+  std::unique_ptr<MotorView> motor_view_;  // the motor drive's part, for its program
 };
 
 }  // namespace labpc
