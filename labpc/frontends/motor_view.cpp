@@ -11,7 +11,7 @@ namespace labpc {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr int kDialRadius = 3;  // rows; a column is half as wide as a row is high
+constexpr int kDialRadius = 4;  // rows; a column is half as wide as a row is high
 constexpr int kBarWidth = 20;
 constexpr unsigned kStepClock = 2;  // counter 2
 
@@ -35,15 +35,15 @@ void dial(int top, int left, double angle_deg, const char* tip, double mark_deg,
   };
   int y = 0;
   int x = 0;
-  for (int k = 0; k < 24; ++k) {
-    at(k * 15.0, kDialRadius, y, x);
+  for (int k = 0; k < 32; ++k) {
+    at(k * 11.25, kDialRadius, y, x);
     mvaddstr(y, x, "·");
   }
   if (mark != nullptr) {
-    at(mark_deg, kDialRadius + 0.9, y, x);
+    at(mark_deg, kDialRadius + 1.0, y, x);
     mvaddstr(y, x, mark);
   }
-  for (double r = 1.0; r < kDialRadius; r += 0.5) {
+  for (double r = 1.0; r < kDialRadius - 0.5; r += 0.5) {
     at(angle_deg, r, y, x);
     mvaddstr(y, x, "•");
   }
@@ -98,16 +98,17 @@ int MotorView::draw(int row) {
   addstr(motor.light ? "●" : "○");
   if (motor.light) attroff(A_BOLD);
   printw("  %llu pulses (IRQ11), %s   F2 gives a pulse", static_cast<unsigned long long>(motor.light_pulses),
-         motor.barrier_on_shaft ? "barrier on the shaft" : "barrier off the shaft");
+         motor.barrier_on_shaft ? "from the barrier at L on the shaft" : "barrier off the shaft");
 
-  const int top = row + 6;
-  const int width = 4 * kDialRadius + 3;
-  dial(top, 12, motor.electrical_angle_deg(), "E", 0, nullptr);
-  dial(top, 12 + width + 14, motor.shaft_angle_deg(), "S", 0, "L");
+  const int top = row + 7;
+  constexpr int kLeft = 14;
+  constexpr int kSecondLeft = kLeft + 4 * kDialRadius + 24;
+  dial(top, kLeft, motor.electrical_angle_deg(), "E", 0, nullptr);
+  dial(top, kSecondLeft, motor.shaft_angle_deg(), "S", 0, "L");
   const int label = top + 2 * kDialRadius + 1;
-  mvprintw(label, 6, "electrical %6.1f°  %lld periods", motor.electrical_angle_deg(),
+  mvprintw(label, kLeft - 6, "electrical %5.1f°, %lld periods", motor.electrical_angle_deg(),
            static_cast<long long>(motor.periods));
-  mvprintw(label, 12 + width + 8, "shaft %6.1f°  %lld revolutions (L: light barrier)", motor.shaft_angle_deg(),
+  mvprintw(label, kSecondLeft - 6, "shaft %5.1f°, %lld revolutions", motor.shaft_angle_deg(),
            static_cast<long long>(motor.revolutions()));
   return label + 2;
 }
