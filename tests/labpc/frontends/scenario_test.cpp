@@ -57,6 +57,8 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
       {"[[event]]\nat = 1\nlamps = 3", "s.toml:3: unknown key 'lamps' in an event"},
       {"switches = [", "s.toml:1: "},
       {"[[event]]\nat = 1\nvehicle = 1", "s.toml:3: vehicle must be true or false"},
+      {"[[event]]\nat = 1\nlight = false", "s.toml:3: light must be true"},
+      {"[[event]]\nat = 1\nlight = \"on\"", "s.toml:3: light must be true or false"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -81,6 +83,21 @@ TEST(Scenario, PlayerSetsTheInputsAtTheirTimes) {
   EXPECT_EQ(machine.switches().level(), 0x10);
   machine.scheduler.run_until(1'000'000);
   EXPECT_EQ(machine.switches().level(), 0x30);
+}
+
+TEST(Scenario, LightEventsPulseTheLightInputInPlaceOfTheShaft) {
+  Machine machine(MachineConfig{Wiring::MotorDrive, {}});
+  std::vector<std::pair<std::int64_t, bool>> edges;
+  machine.motor.light().observe([&](const bool& level) { edges.emplace_back(machine.scheduler.now_ns(), level); });
+  ScenarioPlayer player(machine, parse_scenario("[[event]]\nat = \"2 ms\"\nlight = true\n", "s.toml"));
+  EXPECT_FALSE(machine.motor.snapshot().barrier_on_shaft);
+  machine.scheduler.run_until(2'000'000);
+  // The light input is IRQ11, slave IR3: a request while the pulse is high.
+  EXPECT_EQ(machine.pics.snapshot().slave.irr & 0x08, 0x08);
+  machine.scheduler.run_until(10'000'000);
+  const std::vector<std::pair<std::int64_t, bool>> expected{{2'000'000, true},
+                                                            {2'000'000 + Motor::kLightPulseNs, false}};
+  EXPECT_EQ(edges, expected);
 }
 
 }  // namespace
