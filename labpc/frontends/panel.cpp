@@ -122,6 +122,14 @@ void Panel::draw() {
       continue;
     }
     if (byte == '\r') continue;
+    if (byte == '\b') {  // DOS echoes a Backspace as BS SP BS: step back over one glyph
+      while (column > 0 && !shown.empty() && (shown.back() & 0xC0) == 0x80) shown.pop_back();
+      if (column > 0 && !shown.empty()) {
+        shown.pop_back();
+        --column;
+      }
+      continue;
+    }
     if (column == width) {
       shown.push_back('\n');
       ++lines;
