@@ -22,8 +22,13 @@ void DrivelabRunZeit1000(benchmark::State& state) {
   for (auto _ : state) {
     labpc::Machine machine(labpc::MachineConfig{labpc::Wiring::MotorDrive, {}});
     // "z1000", Enter, "s" waiting in the BIOS buffer at power-on.
-    for (const auto& [character, scan] : {std::pair{'z', 0x2C}, {'1', 0x02}, {'0', 0x0B}, {'0', 0x0B},
-                                          {'0', 0x0B}, {'\r', 0x1C}, {'s', 0x1F}}) {
+    for (const auto& [character, scan] : {std::pair{'z', 0x2C},
+                                          {'1', 0x02},
+                                          {'0', 0x0B},
+                                          {'0', 0x0B},
+                                          {'0', 0x0B},
+                                          {'\r', 0x1C},
+                                          {'s', 0x1F}}) {
       machine.bios_keyboard.push({static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)});
     }
     machine.pit.out(2).observe([&](const bool& level) { ticks += level ? 1 : 0; });
@@ -33,7 +38,8 @@ void DrivelabRunZeit1000(benchmark::State& state) {
   }
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
   // How many times faster than the virtual time it covers.
-  state.counters["speedup"] = benchmark::Counter(static_cast<double>(virtual_ns) / 1e9, benchmark::Counter::kIsRate);
+  state.counters["speedup"] =
+      benchmark::Counter(static_cast<double>(virtual_ns) / 1e9, benchmark::Counter::kIsRate);
 }
 BENCHMARK(DrivelabRunZeit1000)->Unit(benchmark::kMillisecond);
 

@@ -37,7 +37,7 @@ constexpr std::uint8_t ruhe = 0xE0;
 constexpr std::uint8_t sintakt[5] = {0xE0, 0x80, 0xC0, 0x40, 0xC0};
 constexpr std::uint8_t costakt[5] = {0xE0, 0x80, 0xA0, 0x20, 0xA0};
 
-constexpr std::uint8_t irq10_irq11_frei = 0xF3;   // AND: clears bits 2 and 3 of the slave mask
+constexpr std::uint8_t irq10_irq11_frei = 0xF3;    // AND: clears bits 2 and 3 of the slave mask
 constexpr std::uint8_t irq10_irq11_sperre = 0x0C;  // OR: sets them
 
 constexpr std::uint8_t ctrl_break_vector = 0x1B;
@@ -174,7 +174,8 @@ void Drivelab::starten() {
   while (finished == 0) {
     if (irqstatus == 10) {
       irqstatus = 0;
-      labpc::outportb(card::port_a, static_cast<std::uint8_t>(low(static_cast<std::uint16_t>(adresse)) | lauf));
+      labpc::outportb(card::port_a,
+                      static_cast<std::uint8_t>(low(static_cast<std::uint16_t>(adresse)) | lauf));
       // Widths outside -32 to 32 are first reduced modulo 32, so that one
       // correction brings the address back into 0 to 31 and no address bit
       // reaches the control lines. Within the range the reduction changes

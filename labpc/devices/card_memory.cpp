@@ -4,7 +4,7 @@ namespace labpc {
 
 namespace {
 
-constexpr std::uint8_t kWriteStrobe = 0x80;  // port A bit 7, /WR
+constexpr std::uint8_t kWriteStrobe = 0x80;                 // port A bit 7, /WR
 constexpr std::array<std::uint8_t, 2> kSelect{0x40, 0x20};  // port A bits 6 (sine) and 5 (cosine)
 constexpr std::uint8_t kAddressBits = 0x1F;                 // port A bits 4-0
 constexpr std::uint8_t kLoad = 0x08;                        // port B bit 3

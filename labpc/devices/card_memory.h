@@ -55,9 +55,9 @@ class CardMemory {
     std::array<std::array<std::uint8_t, kEntries>, 2> table{};  // power-on: all 0
     std::array<std::uint8_t, 2> address_register{};
     std::array<bool, 2> address_fresh{};  // latched since the table's last write
-    std::uint8_t port_a = 0xFF;  // the levels on the card's lines; pulled up at power-on
+    std::uint8_t port_a = 0xFF;           // the levels on the card's lines; pulled up at power-on
     std::uint8_t port_b = 0xFF;
-    Phases output{};  // the output latches, cleared at power-on
+    Phases output{};           // the output latches, cleared at power-on
     std::uint64_t writes = 0;  // entries written since power-on
   };
 

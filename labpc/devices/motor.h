@@ -41,7 +41,7 @@ class Motor {
   static constexpr std::int64_t kLightPulseNs = 100'000;
 
   struct State {
-    std::uint8_t sine = 0;    // the phase values at the windings
+    std::uint8_t sine = 0;  // the phase values at the windings
     std::uint8_t cosine = 0;
     std::int64_t periods = 0;  // whole electrical periods turned since power-on, signed
     std::uint64_t steps = 0;   // changes of the field direction

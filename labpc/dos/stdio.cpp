@@ -36,7 +36,8 @@ char Stdio::peek() {
     line_ = dos_.read_line();
     next_ = 0;
     // Text mode: the CR before the line's LF is dropped.
-    if (line_.size() >= 2 && line_.compare(line_.size() - 2, 2, "\r\n") == 0) line_.erase(line_.size() - 2, 1);
+    if (line_.size() >= 2 && line_.compare(line_.size() - 2, 2, "\r\n") == 0)
+      line_.erase(line_.size() - 2, 1);
   }
   return line_[next_];
 }

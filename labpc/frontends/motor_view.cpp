@@ -77,7 +77,8 @@ int MotorView::draw(int row) {
   const CardMemory::State memory = machine_.card_memory.snapshot();
   const Pit8253::Counter clock = machine_.pit.snapshot().counter[kStepClock];
 
-  mvprintw(row, 1, "Motor     card memory %s, %llu entries written", (memory.port_b & 0x08) ? "loading / at rest (port B bit 3 = 1)" : "running (port B bit 3 = 0)",
+  mvprintw(row, 1, "Motor     card memory %s, %llu entries written",
+           (memory.port_b & 0x08) ? "loading / at rest (port B bit 3 = 1)" : "running (port B bit 3 = 0)",
            static_cast<unsigned long long>(memory.writes));
   mvprintw(row + 1, 1, "          phase sine   %3u ", motor.sine);
   addstr(bar(motor.sine).c_str());
@@ -91,8 +92,8 @@ int MotorView::draw(int row) {
   } else {
     mvprintw(row + 3, 1, "          step clock   counter 2 not counting");
   }
-  mvprintw(row + 4, 1, "          speed        %.2f electrical periods/s, %.3f shaft revolutions/s", periods_per_s_,
-           periods_per_s_ / static_cast<double>(Motor::kPeriodsPerRevolution));
+  mvprintw(row + 4, 1, "          speed        %.2f electrical periods/s, %.3f shaft revolutions/s",
+           periods_per_s_, periods_per_s_ / static_cast<double>(Motor::kPeriodsPerRevolution));
   mvprintw(row + 5, 1, "          light input  ");
   if (motor.light) attron(A_BOLD);
   addstr(motor.light ? "●" : "○");

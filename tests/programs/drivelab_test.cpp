@@ -14,8 +14,8 @@ namespace {
 
 using labpc::testing::Access;
 using labpc::testing::ProgramRun;
-using labpc::testing::RunSetup;
 using labpc::testing::run_program;
+using labpc::testing::RunSetup;
 
 constexpr std::array<std::int16_t, 16> kSinus{127, 176, 217, 244, 254, 244, 217, 176,
                                               127, 78,  37,  10,  0,   10,  37,  78};
@@ -180,8 +180,8 @@ TEST(Drivelab, TimeConstantGoesToCounterTwoAsTwoBytes) {
     std::uint16_t high;
   } cases[] = {
       {"1000", 0xE8, 0x03},
-      {"0", 0x00, 0x00},       // 65536 counts
-      {"-1", 0xFF, 0xFF},      // 65535 counts
+      {"0", 0x00, 0x00},      // 65536 counts
+      {"-1", 0xFF, 0xFF},     // 65535 counts
       {"40000", 0x40, 0x9C},  // stored as -25536, counted as 40000
   };
   for (const auto& c : cases) {
@@ -201,7 +201,9 @@ TEST(Drivelab, TimeConstantGoesToCounterTwoAsTwoBytes) {
 // The vectors the system put into the table before the program started.
 struct Vectors {
   labpc::FarPtr v72, v73, v1b;
-  static Vectors of(labpc::Machine& m) { return {m.cpu.vector(0x72), m.cpu.vector(0x73), m.cpu.vector(0x1B)}; }
+  static Vectors of(labpc::Machine& m) {
+    return {m.cpu.vector(0x72), m.cpu.vector(0x73), m.cpu.vector(0x1B)};
+  }
   friend bool operator==(const Vectors&, const Vectors&) = default;
 };
 
@@ -228,14 +230,24 @@ TEST(Drivelab, EscBeforeTheFirstTickEndsTheRunWithTheFullTearDown) {
     std::uint16_t port;
     std::uint16_t value;
   } expected[] = {
-      {true, 0x307, 0xB6}, {true, 0x306, 0x00},  {true, 0x306, 0x00},
-      {false, 0xA1, 0x83}, {true, 0xA1, 0x83},   // IRQ10 and IRQ11 unmasked
-      {false, 0x301, 0x08}, {true, 0x301, 0x00}, {true, 0x300, 0x80},
+      {true, 0x307, 0xB6},
+      {true, 0x306, 0x00},
+      {true, 0x306, 0x00},
+      {false, 0xA1, 0x83},
+      {true, 0xA1, 0x83},  // IRQ10 and IRQ11 unmasked
+      {false, 0x301, 0x08},
+      {true, 0x301, 0x00},
+      {true, 0x300, 0x80},
       // ESC: the run's end
-      {false, 0x301, 0x00}, {true, 0x301, 0x08}, {true, 0x300, 0xE0},
-      {false, 0xA1, 0x83}, {true, 0xA1, 0x8F},
+      {false, 0x301, 0x00},
+      {true, 0x301, 0x08},
+      {true, 0x300, 0xE0},
+      {false, 0xA1, 0x83},
+      {true, 0xA1, 0x8F},
       // "e": resetports, resetinter
-      {true, 0x303, 0x9B}, {false, 0xA1, 0x8F}, {true, 0xA1, 0x8F},
+      {true, 0x303, 0x9B},
+      {false, 0xA1, 0x8F},
+      {true, 0xA1, 0x8F},
   };
   ASSERT_EQ(a.size() - (k - 1), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -268,7 +280,8 @@ TEST(Drivelab, LightInterruptReplacesAPendingTick) {
   // mode 3), before the run; the run's ticks follow 500 us apart.
   ASSERT_GT(ticks.size(), 12u);
   const std::int64_t fifth_tick = ticks[5];
-  const std::string scenario = "[[event]]\nat = \"" + std::to_string(fifth_tick + 500) + " ns\"\nlight = true\n";
+  const std::string scenario =
+      "[[event]]\nat = \"" + std::to_string(fifth_tick + 500) + " ns\"\nlight = true\n";
   const auto lit = drive(keys, scenario);
   const auto lit_runs = run_addresses(lit);
   ASSERT_EQ(lit_runs.size(), 1u);
@@ -428,11 +441,11 @@ TEST(Drivelab, BreakKeyEndsThroughTheTearDown) {
     const char* keys;
     const char* console_end;
   } cases[] = {
-      {"{BREAK}", "Ende\r\n"},                            // at the menu
-      {"{CTRL-C}", "Ende\r\n"},                           // read by the menu as the code 3
-      {"s{WAIT 100ms}{BREAK}", "Ende\r\n"},               // during a run
-      {"s{WAIT 100ms}{CTRL-C}", "Ende\r\n"},              // read by the run
-      {"w12{CTRL-C}", "Neuer Wert:12^C\r\n"},            // typed into a value: DOS calls INT 23h
+      {"{BREAK}", "Ende\r\n"},                 // at the menu
+      {"{CTRL-C}", "Ende\r\n"},                // read by the menu as the code 3
+      {"s{WAIT 100ms}{BREAK}", "Ende\r\n"},    // during a run
+      {"s{WAIT 100ms}{CTRL-C}", "Ende\r\n"},   // read by the run
+      {"w12{CTRL-C}", "Neuer Wert:12^C\r\n"},  // typed into a value: DOS calls INT 23h
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);

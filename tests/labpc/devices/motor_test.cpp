@@ -51,11 +51,10 @@ TEST_F(MotorFixture, StepWidthSetsDirectionAndSpeed) {
     int ticks;
     std::int64_t periods;  // turned after the ticks
   } cases[] = {
-      {1, 160, 10},   {-1, 160, -10}, {3, 160, 30}, {7, 16, 7},
-      {16, 10, 0},    // the same entry: the field does not move
-      {9, 16, -7},    // more than half a period forward is less than half back
-      {15, 32, -2},
-      {8, 10, 0},     // back and forth by (almost) half a period
+      {1, 160, 10}, {-1, 160, -10}, {3, 160, 30},
+      {7, 16, 7},   {16, 10, 0},  // the same entry: the field does not move
+      {9, 16, -7},                // more than half a period forward is less than half back
+      {15, 32, -2}, {8, 10, 0},   // back and forth by (almost) half a period
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.step);

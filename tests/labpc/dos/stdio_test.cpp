@@ -25,20 +25,20 @@ TEST(Stdio, ScanfReadsADecimalNumberWithTheRulesOfPercentD) {
   const struct {
     const char* typed;
     int stored;
-    std::int16_t value;    // 99 when nothing is stored
+    std::int16_t value;   // 99 when nothing is stored
     const char* pending;  // what the line still holds
   } cases[] = {
       {"42\r", 1, 42, "\n"},
       {"  -42 rest\r", 1, -42, " rest\n"},
       {"+7\r", 1, 7, "\n"},
-      {"\r\t\r 5\r", 1, 5, "\n"},        // white space and line ends first
-      {"40000\r", 1, -25536, "\n"},      // the low 16 bits
+      {"\r\t\r 5\r", 1, 5, "\n"},    // white space and line ends first
+      {"40000\r", 1, -25536, "\n"},  // the low 16 bits
       {"-40000\r", 1, 25536, "\n"},
       {"65536\r", 1, 0, "\n"},
       {"99999999999\r", 1, -6145, "\n"},  // wraps at 32 bits, then the low 16
       {"12abc\r", 1, 12, "abc\n"},
-      {"abc\r", 0, 99, "abc\n"},          // no number: the value stays
-      {"-x\r", 0, 99, "x\n"},             // the sign is used up, as in C
+      {"abc\r", 0, 99, "abc\n"},  // no number: the value stays
+      {"-x\r", 0, 99, "x\n"},     // the sign is used up, as in C
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -88,9 +88,11 @@ TEST(Stdio, LineInputEditsAsDosDoes) {
     const char* echo;
   } cases[] = {
       {"12\b3\r", "13\n", "12\b \b3\r\n"},
-      {"\b\bx\r", "x\n", "x\r\n"},                 // nothing to remove at the start
-      {"12\x1b" "34\r", "34\n", "12\\\r\n34\r\n"},  // ESC cancels the line
-      {"a\x01\b\r", "a\n", "a^A\b \b\b \b\r\n"},    // a control character shows as two
+      {"\b\bx\r", "x\n", "x\r\n"},  // nothing to remove at the start
+      {"12\x1b"
+       "34\r",
+       "34\n", "12\\\r\n34\r\n"},                 // ESC cancels the line
+      {"a\x01\b\r", "a\n", "a^A\b \b\b \b\r\n"},  // a control character shows as two
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
