@@ -88,7 +88,9 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
     }
   }
   if (!has_time) fail(name, event.line, "event without 'at'");
-  if (!has_input) fail(name, event.line, "event that changes nothing (give switches, vehicle, light or keys)");
+  if (!has_input) {
+    fail(name, event.line, "event that changes nothing (give switches, vehicle, light or keys)");
+  }
   return event;
 }
 
