@@ -173,6 +173,51 @@ TEST(Drivelab, RunPresentsItsAddresses) {
   }
 }
 
+// Addresses 0 and 16 hold equal values in both tables: stepping by 16
+// leaves the phase outputs, and the motor, where the run's start put them.
+TEST(Drivelab, StepSixteenLeavesThePhasesAsTheyAre) {
+  std::vector<labpc::CardMemory::Phases> phases;
+  std::int64_t periods = -1;
+  RunSetup setup;
+  setup.keys = "w16\\ns{WAIT 300ms}\\ee";
+  setup.prepare = [&](labpc::Machine& m) {
+    m.card_memory.phases().observe([&](const labpc::CardMemory::Phases& p) { phases.push_back(p); });
+  };
+  setup.inspect = [&](labpc::Machine& m) { periods = m.motor.snapshot().periods; };
+  const auto run = run_program("drivelab", setup);
+  const auto runs = run_addresses(run);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_GE(runs[0].size(), 10u);                                     // ticks came, alternating 0 and 16
+  const std::vector<labpc::CardMemory::Phases> expected{{127, 254}};  // the run's start, from power-on 0
+  EXPECT_EQ(phases, expected);
+  // From power-on (0, 0) at 225 degrees forward to address 0, just below
+  // 360: still within the first period.
+  EXPECT_EQ(periods, 0);
+}
+
+// A light pulse in the menu is taken (the handler stores 11 and ends the
+// interrupt) and does nothing else; the next run starts as always.
+TEST(Drivelab, LightPulseBeforeARunOnlyEndsItsInterrupt) {
+  const auto run = drive({}, R"(
+[[event]]
+at = "100 ms"
+light = true
+[[event]]
+at = "300 ms"
+keys = 'w1\ns{WAIT 100ms}\ee'
+)");
+  std::vector<Access> around;
+  for (const auto& a : run.accesses) {
+    if (a.t_ns > 100'000'000 && a.t_ns < 200'000'000) around.push_back(a);
+  }
+  ASSERT_EQ(around.size(), 2u);
+  EXPECT_TRUE(same_access(around[0], true, 0x20, 0x20));
+  EXPECT_TRUE(same_access(around[1], true, 0xA0, 0x20));
+  const auto runs = run_addresses(run);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(first(runs[0], 4), (std::vector<std::uint16_t>{0, 0, 1, 2}));
+}
+
 TEST(Drivelab, TimeConstantGoesToCounterTwoAsTwoBytes) {
   const struct {
     const char* zeit;
