@@ -38,6 +38,13 @@ void Machine::wire() {
   cpu.set_interrupt_source(&pics);
   pit.out(2).observe([this](const bool& level) { pics.request_irq(kCounter2Irq, level); });
   speaker.connect(pit.out(0));
+  // A key can still come from what is typed, from a scenario event still
+  // to come, from the live panel (paced runs) or, as far as the run is
+  // concerned, not before its --until limit.
+  dos.set_no_key_can_come([this] {
+    return !keyboard.entries_to_come() && scheduler.when_ns(Slot::Scenario) == kNever &&
+           scheduler.when_ns(Slot::Pacer) == kNever && scheduler.when_ns(Slot::Stop) == kNever;
+  });
   // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
   keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });
 

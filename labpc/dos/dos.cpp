@@ -138,6 +138,7 @@ std::string Dos::read_line() {
   for (;;) {
     check_break();
     if (keyboard_.empty()) {
+      check_key_can_come();
       cpu_.idle();
       continue;
     }
@@ -180,6 +181,11 @@ std::string Dos::read_line() {
       console_.write(c);
     }
   }
+}
+
+void Dos::check_key_can_come() {
+  if (scan_pending_ || !keyboard_.empty()) return;
+  if (no_key_can_come_ && no_key_can_come_()) throw RunStopped{RunStopped::Why::Deadlock};
 }
 
 }  // namespace labpc

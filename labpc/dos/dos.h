@@ -3,6 +3,7 @@
 // The DOS services the programs call (INT 21h), on the simulated PC.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "labpc/console/console.h"
@@ -33,6 +34,15 @@ class Dos {
   // typed line with DOS's editing and echo, ended by "\r\n" (the buffered
   // input of 0Ah). Details at the definition.
   std::string read_line();
+
+  // A wait for a key that no key can end (nothing typed is left to come,
+  // and nothing from outside can type any more) stops the run as a
+  // deadlock rather than idling on for ever. `no_key_can_come` tells; the
+  // machine sets it.
+  void set_no_key_can_come(std::function<bool()> no_key_can_come) {
+    no_key_can_come_ = std::move(no_key_can_come);
+  }
+  void check_key_can_come();
   FarPtr get_vector(std::uint8_t vector);  // 35h
   void set_vector(std::uint8_t vector, FarPtr handler);  // 25h
   [[noreturn]] void exit(std::uint8_t code);  // 4Ch
@@ -52,6 +62,7 @@ class Dos {
   bool break_flag_ = false;
   bool scan_pending_ = false;  // the second code of a key without a character code
   std::uint8_t pending_scan_ = 0;
+  std::function<bool()> no_key_can_come_;
 };
 
 }  // namespace labpc

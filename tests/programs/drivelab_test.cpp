@@ -406,6 +406,17 @@ TEST(Drivelab, LineInputEditsWithBackspace) {
                              "Schrittweite ist -4. Neuer Wert:\r\n\r\n9\r\n" + kMenu);
 }
 
+// After a run counter 2 keeps counting, so the menu's wait for a key never
+// runs out of events; with no key left to come, and no --until limit, it is
+// a deadlock all the same.
+TEST(Drivelab, MenuWaitWithNoKeyToComeIsADeadlock) {
+  RunSetup setup;
+  setup.keys = "s{WAIT 50ms}\\e";
+  const auto run = run_program("drivelab", setup);
+  EXPECT_EQ(run.result.end, labpc::RunResult::End::Deadlock);
+  EXPECT_EQ(run.console, kMenu + kMenu);
+}
+
 TEST(Drivelab, AfterARunTheCardRestsAndTheNextRunStartsAtAddressZero) {
   const auto run = drive("w1\\ns{WAIT 100ms}\\es{WAIT 100ms}\\ee");
   const auto runs = run_addresses(run);
