@@ -17,6 +17,15 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     file_ = stdout;
     return;
   }
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or a pipe (/dev/null, /dev/stdout): there is no file to put
+    // in place, and renaming over it would replace the device. It is
+    // written as it goes.
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) throw Error("cannot open " + path_ + ": " + std::strerror(errno));
+    return;
+  }
   std::string pattern = path_ + ".tmp-XXXXXX";
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) throw Error("cannot create " + path_ + ": " + std::strerror(errno));
@@ -37,7 +46,7 @@ OutputFile::~OutputFile() {
     std::fflush(stdout);
   } else if (file_ != nullptr) {
     std::fclose(file_);
-    std::remove(temp_path_.c_str());
+    if (!temp_path_.empty()) std::remove(temp_path_.c_str());
   }
 }
 
@@ -49,7 +58,7 @@ void OutputFile::fail(const char* what) {
   }
   std::fclose(file_);
   file_ = nullptr;
-  std::remove(temp_path_.c_str());
+  if (!temp_path_.empty()) std::remove(temp_path_.c_str());
   throw Error(std::string("cannot ") + what + " " + path_ + ": " + reason);
 }
 
@@ -68,10 +77,11 @@ void OutputFile::commit() {
   if (std::fclose(file_) != 0) {
     file_ = nullptr;
     const std::string reason = std::strerror(errno);
-    std::remove(temp_path_.c_str());
+    if (!temp_path_.empty()) std::remove(temp_path_.c_str());
     throw Error("cannot write " + path_ + ": " + reason);
   }
   file_ = nullptr;
+  if (temp_path_.empty()) return;  // a device: nothing to put in place
   // mkstemp creates the file private to its owner; give it the usual mode.
   const mode_t mask = ::umask(0);
   ::umask(mask);

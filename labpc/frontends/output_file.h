@@ -3,7 +3,8 @@
 // An output file that is either written whole or not at all: the bytes go
 // to a temporary file beside the target, which is renamed into place by
 // commit(). Dropped without commit, the temporary file is removed. The path
-// "-" is standard output, written as it goes.
+// "-" is standard output, and a path that names a device or a pipe
+// (/dev/null) is opened as it is; both are written as they go.
 
 #include <cstdio>
 #include <string>
