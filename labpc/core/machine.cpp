@@ -38,9 +38,9 @@ void Machine::wire() {
   cpu.set_interrupt_source(&pics);
   pit.out(2).observe([this](const bool& level) { pics.request_irq(kCounter2Irq, level); });
   speaker.connect(pit.out(0));
-  // A key can still come from what is typed, from a scenario event still
-  // to come, from the live panel (paced runs) or, as far as the run is
-  // concerned, not before its --until limit.
+  // A key can still come from keystrokes typed and not yet in the buffer,
+  // from a scenario event still to come, or from the live panel (paced
+  // runs); a run with a time limit waits for its limit instead.
   dos.set_no_key_can_come([this] {
     return !keyboard.entries_to_come() && scheduler.when_ns(Slot::Scenario) == kNever &&
            scheduler.when_ns(Slot::Pacer) == kNever && scheduler.when_ns(Slot::Stop) == kNever;
