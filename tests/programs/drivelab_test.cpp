@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "labpc/core/machine.h"
@@ -69,6 +70,35 @@ TEST(Drivelab, PhaseTablesEntryForEntry) {
     EXPECT_EQ(program.cosinuswerte[i], kCosinus[i % 16]);
     EXPECT_NE(program.sinuswerte[i], 255);
   }
+}
+
+// Start-up (inittimer, initports, initinter, loadram) and shut-down
+// (resetports, resetinter), access by access, around the load.
+TEST(Drivelab, StartUpAndShutDownInTheirOrder) {
+  const auto run = drive("e");
+  std::vector<std::tuple<bool, std::uint16_t, std::uint16_t>> outside_load;
+  for (std::size_t i = 0; i < run.accesses.size(); ++i) {
+    const auto& a = run.accesses[i];
+    // The load: every write to port A or B after initports' write of port B.
+    const bool load = a.is_out && (a.port == 0x300 || a.port == 0x301) && i > 2;
+    if (!load) outside_load.emplace_back(a.is_out, a.port, a.value);
+  }
+  const std::vector<std::tuple<bool, std::uint16_t, std::uint16_t>> expected{
+      {true, 0x307, 0xB6},  // inittimer: counter 2, mode 3, no count
+      {true, 0x303, 0x89},
+      {true, 0x301, 0x08},  // initports
+      {false, 0xA1, 0x8F},
+      {true, 0xA1, 0x83},  // initinter: IRQ10 and IRQ11 unmasked
+      // The control word set counter 2's OUT high at once: that edge has
+      // waited at the controller, and interruptmotor takes it now.
+      {true, 0x20, 0x20},
+      {true, 0xA0, 0x20},
+      // ... the load ...
+      {true, 0x303, 0x9B},  // resetports
+      {false, 0xA1, 0x83},
+      {true, 0xA1, 0x8F},  // resetinter
+  };
+  EXPECT_EQ(outside_load, expected);
 }
 
 // The 642 writes of the load, in order, from the tables and the two
