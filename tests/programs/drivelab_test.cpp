@@ -447,6 +447,37 @@ TEST(Drivelab, MenuWaitWithNoKeyToComeIsADeadlock) {
   EXPECT_EQ(run.console, kMenu + kMenu);
 }
 
+// A step clock faster than the handler can end its interrupts leaves the
+// program no time at all, as on the real PC: reported, and the run goes on
+// (deterministically) until its limit. A little slower, the run steps.
+TEST(Drivelab, StepClockFasterThanItsHandlerStarvesTheProgram) {
+  const struct {
+    const char* zeit;
+    bool starved;
+  } cases[] = {{"4", true}, {"8", true}, {"10", false}, {"100", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zeit);
+    std::vector<std::string> reports;
+    const std::string keys = "z" + std::string(c.zeit) + "\\ns{WAIT 100ms}\\ee";
+    RunSetup setup;
+    setup.keys = keys;
+    setup.until_ns = 5'000'000'000;
+    setup.prepare = [&](labpc::Machine& m) {
+      m.diagnostics.set_sink([&](std::string_view line) { reports.emplace_back(line); });
+    };
+    const auto run = run_program("drivelab", setup);
+    const bool reported =
+        !reports.empty() && reports[0].find("faster than their handlers end") != std::string::npos;
+    EXPECT_EQ(reported, c.starved);
+    EXPECT_EQ(run.result.end, c.starved ? labpc::RunResult::End::TimeLimit : labpc::RunResult::End::Exit);
+    if (!c.starved) {
+      const auto runs = run_addresses(run);
+      ASSERT_EQ(runs.size(), 1u);
+      EXPECT_GT(runs[0].size(), 100u);
+    }
+  }
+}
+
 TEST(Drivelab, AfterARunTheCardRestsAndTheNextRunStartsAtAddressZero) {
   const auto run = drive("w1\\ns{WAIT 100ms}\\es{WAIT 100ms}\\ee");
   const auto runs = run_addresses(run);
