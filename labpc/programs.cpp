@@ -5,6 +5,7 @@
 #include "ampel/ampel.h"
 #include "chaser/chasecount.h"
 #include "chaser/chaser.h"
+#include "drivelab/drivelab.h"
 #include "greeting/greeting.h"
 #include "tunelab/tunelab.h"
 #include "wavelab/wavelab.h"
@@ -23,6 +24,8 @@ constexpr std::array kPrograms{
                 "tone player: type notes A to d and note values 1 to 8, ESC plays them", true},
     ProgramInfo{"ampel", &ampel::run_ampel, Wiring::VehicleRequest,
                 "traffic light: a vehicle request on port B bit 7 runs the cycle, ESC ends it", true},
+    ProgramInfo{"drivelab", &drivelab::run_drivelab, Wiring::MotorDrive,
+                "motor drive: loads the phase tables, steps the motor by interrupt; keys s, w, z, e", true},
     ProgramInfo{"greeting", &greeting::run_greeting, Wiring::None, "writes one line and ends", false},
     ProgramInfo{"wavelab", &wavelab::run_wavelab, Wiring::Converter,
                 "waveform station: waves to the DAC, samples from the ADC, the curve on screen", true, true},

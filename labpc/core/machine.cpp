@@ -16,6 +16,13 @@ constexpr std::uint16_t kConverterBase = 0x308;
 // Counter 2's OUT is the card's IRQ10.
 constexpr unsigned kCounter2Irq = 10;
 constexpr std::uint8_t kVehicleRequestBit = 0x80;
+// The motor's light barrier is the card's IRQ11.
+constexpr unsigned kLightIrq = 11;
+
+// A port line the 8255A does not drive is pulled up to 1 on the card.
+constexpr std::uint8_t card_levels(const PortLines& lines) {
+  return static_cast<std::uint8_t>(lines.value | ~lines.driven);
+}
 
 }  // namespace
 
@@ -38,6 +45,13 @@ void Machine::wire() {
   // On the converter's set-up counter 0 is the DAC's output clock, and no
   // speaker is on it.
   if (config_.wiring != Wiring::Converter) speaker.connect(pit.out(0));
+  // A key can still come from keystrokes typed and not yet in the buffer,
+  // from a scenario event still to come, or from the live panel (paced
+  // runs); a run with a time limit waits for its limit instead.
+  dos.set_no_key_can_come([this] {
+    return !keyboard.entries_to_come() && scheduler.when_ns(Slot::Scenario) == kNever &&
+           scheduler.when_ns(Slot::Pacer) == kNever && scheduler.when_ns(Slot::Stop) == kNever;
+  });
   // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
   keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });
 
@@ -69,16 +83,22 @@ void Machine::wire() {
       pit.out(0).observe([this](const bool& level) { converter.set_output_clock(level); });
       pit.out(1).observe([this](const bool& level) { converter.set_sampling_clock(level); });
       break;
+    case Wiring::MotorDrive:
+      // Counter 2 is jumpered to the 2 MHz clock, so that the count is the
+      // step clock's period in 500 ns units.
+      pit.set_clock_source(2, Pit8253::ClockSource::Clock2MHz);
+      card_memory.set_port_a(card_levels(ppi.output(Ppi8255::A).level()));
+      card_memory.set_port_b(card_levels(ppi.output(Ppi8255::B).level()));
+      ppi.output(Ppi8255::A).observe(
+          [this](const PortLines& lines) { card_memory.set_port_a(card_levels(lines)); });
+      ppi.output(Ppi8255::B).observe(
+          [this](const PortLines& lines) { card_memory.set_port_b(card_levels(lines)); });
+      motor.reset(card_memory.phases().level().sine, card_memory.phases().level().cosine);
+      card_memory.phases().observe(
+          [this](const CardMemory::Phases& phases) { motor.set_phases(phases.sine, phases.cosine); });
+      motor.light().observe([this](const bool& level) { pics.request_irq(kLightIrq, level); });
+      break;
   }
-
-  // Keys come from the keyboard's wire, the scenario, the real-time front
-  // ends (their pacer) or not at all; a time limit ends any wait.
-  dos.set_key_may_come([this] {
-    for (const Slot slot : {Slot::Keyboard, Slot::Scenario, Slot::Pacer, Slot::Stop}) {
-      if (scheduler.when_ns(slot) != kNever) return true;
-    }
-    return false;
-  });
 
   scheduler.set_handler(Slot::Stop, [] { throw RunStopped{RunStopped::Why::TimeLimit}; });
 }

@@ -12,8 +12,10 @@
 #include "labpc/core/line.h"
 #include "labpc/core/scheduler.h"
 #include "labpc/cpu/cpu.h"
+#include "labpc/devices/card_memory.h"
 #include "labpc/devices/converter.h"
 #include "labpc/devices/kbd_port.h"
+#include "labpc/devices/motor.h"
 #include "labpc/devices/pic8259.h"
 #include "labpc/devices/pit8253.h"
 #include "labpc/devices/speaker.h"
@@ -23,6 +25,7 @@
 #include "labpc/dos/conio.h"
 #include "labpc/dos/dos.h"
 #include "labpc/dos/runtime.h"
+#include "labpc/dos/stdio.h"
 #include "labpc/graphics/bgi.h"
 
 namespace labpc {
@@ -34,6 +37,8 @@ enum class Wiring {
   VehicleRequest,  // the vehicle request on port B bit 7, active low (the traffic light)
   Speaker,         // nothing on the 8255; counter 0 drives the speaker (the tone player)
   Converter,       // the converter section on port C's low lines and 0x308-0x30B (the waveform station)
+  MotorDrive,      // ports A and B drive the card memory, whose phase outputs drive the motor; the
+                   // motor's light barrier is IRQ11; counter 2 runs on the 2 MHz clock (the motor drive)
 };
 
 struct MachineConfig {
@@ -84,11 +89,14 @@ class Machine {
   PicPair pics{diagnostics};
   Converter converter{clock, diagnostics};  // wired for the waveform station only
   Speaker speaker{clock};
+  CardMemory card_memory{diagnostics};
+  Motor motor{scheduler};
   KbdPort kbd_port{diagnostics};
   BiosKeyboard bios_keyboard;
   Keyboard keyboard{scheduler, kbd_port, bios_keyboard};
   Console console;
   Dos dos{cpu, console, bios_keyboard};
+  Stdio stdio{cpu, console, dos};
   Runtime runtime{cpu};
   Conio conio{cpu, console, dos};
   // The font is read from the console fonts when a program first opens

@@ -10,6 +10,7 @@
 #include "platform/graphics.h"
 #include "platform/ports.h"
 #include "platform/runtime.h"
+#include "platform/stdio.h"
 
 namespace labpc {
 
@@ -56,6 +57,24 @@ int sprintf(char* out, const char* format, ...) {
   return length;
 }
 
+int printf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int written = current_machine().stdio.vprintf(format, args);
+  va_end(args);
+  return written;
+}
+
+int puts(const char* text) { return current_machine().stdio.puts(text); }
+int getchar() { return current_machine().stdio.getchar(); }
+
+int scanf(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  const int stored = current_machine().stdio.vscanf(format, args);
+  va_end(args);
+  return stored;
+}
 // Each graphics call is a call into the BGI driver: a service call with its
 // cost, and an instruction boundary.
 namespace {

@@ -22,6 +22,10 @@ constexpr std::uint8_t kNonSpecificEoi = 0x20;
 constexpr std::uint16_t kMasterCommand = 0x20;
 constexpr std::uint16_t kSlaveCommand = 0xA0;
 
+// Interrupts taken one after the other without the program running in
+// between, after which the program is reported as starved.
+constexpr std::uint64_t kStarvedAfter = 100'000;
+
 }  // namespace
 
 Cpu::Cpu(Scheduler& scheduler, IoBus& bus, Diagnostics& diagnostics, CpuTiming timing)
@@ -79,12 +83,28 @@ void Cpu::boundary() {
   take_interrupts();
 }
 
+// A service (DOS, the C library) is many instructions that run with
+// interrupts enabled: an interrupt that comes during it is taken when it
+// comes, and the service goes on afterwards for the rest of its time. A port
+// access, a single instruction, is taken whole (advance).
 void Cpu::charge(std::int64_t cost_ns) {
-  advance(cost_ns);
+  settle();
+  std::int64_t left = cost_ns;
+  while (left > 0 && if_) {
+    const std::int64_t now_ns = scheduler_.now_ns();
+    const std::int64_t next_ns = scheduler_.next_ns();
+    if (next_ns > now_ns + left) break;
+    const std::int64_t at_ns = std::max(next_ns, now_ns);  // an event still due fires now
+    scheduler_.run_until(at_ns);
+    left -= at_ns - now_ns;
+    take_interrupts();
+  }
+  scheduler_.run_until(scheduler_.now_ns() + left);
   take_interrupts();
 }
 
 void Cpu::deliver_interrupts() {
+  std::uint64_t back_to_back = 0;
   while (interrupt_deliverable()) {
     std::uint8_t vector = pending_software_;
     if (has_pending_software_) {
@@ -97,8 +117,15 @@ void Cpu::deliver_interrupts() {
     // INT clears IF and IRET restores the flags as they were.
     const bool saved_if = if_;
     if_ = false;
+    ++handler_depth_;
     dispatch(vector);
+    --handler_depth_;
     if_ = saved_if;
+    if (++back_to_back > kStarvedAfter) {
+      diagnostics_.report_once("cpu",
+                               "interrupts come faster than their handlers end: the program gets no time "
+                               "between them");
+    }
   }
 }
 
@@ -107,7 +134,9 @@ void Cpu::software_interrupt(std::uint8_t vector) {
   scheduler_.run_until(scheduler_.now_ns() + timing_.interrupt_ns);
   const bool saved_if = if_;
   if_ = false;
+  ++handler_depth_;
   dispatch(vector);
+  --handler_depth_;
   if_ = saved_if;
 }
 
@@ -179,6 +208,11 @@ void Cpu::out_word(std::uint16_t port, std::uint16_t value) {
 void Cpu::set_interrupt_flag(bool enabled) {
   settle();
   if_ = enabled;
+  // STI lets the processor take interrupts only after the next
+  // instruction. In a handler that instruction is the IRET that ends it: a
+  // request waiting there is taken after the handler has returned, not
+  // nested inside it, however fast the requests come.
+  if (enabled && handler_depth_ > 0) return;
   take_interrupts();
 }
 

@@ -164,6 +164,7 @@ class Cpu {
   PortObserver* observer_ = nullptr;
 
   bool if_ = true;  // DOS starts a program with interrupts enabled
+  int handler_depth_ = 0;  // handlers running, one inside the other
   std::array<FarPtr, 256> ivt_{};
   std::vector<ProgramEntry> program_entries_;
   std::vector<SystemEntry> system_entries_;

@@ -112,6 +112,10 @@ void Keyboard::type(std::int64_t at_ns, const Keystroke& key) {
   schedule_next();
 }
 
+bool Keyboard::entries_to_come() const {
+  return std::any_of(wire_.begin(), wire_.end(), [](const WireEvent& e) { return e.to_buffer; });
+}
+
 void Keyboard::schedule_next() {
   scheduler_.schedule_abs(Slot::Keyboard, wire_.empty() ? kNever : wire_.front().t_ns);
 }

@@ -58,6 +58,9 @@ class Keyboard {
 
   void set_break_hook(std::function<void()> hook) { break_hook_ = std::move(hook); }
   bool idle() const { return wire_.empty(); }
+  // Whether a keystroke typed so far has yet to put its entry into the
+  // BIOS buffer.
+  bool entries_to_come() const;
   // When the keystroke typed last is over and the next may start.
   std::int64_t free_from_ns() const { return free_from_ns_; }
 

@@ -6,7 +6,10 @@
 
 namespace labpc {
 
-int Conio::getch() { return dos_.read_key_raw(); }
+int Conio::getch() {
+  dos_.check_key_can_come();
+  return dos_.read_key_raw();
+}
 
 int Conio::kbhit() { return dos_.key_waiting() ? 1 : 0; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "labpc/console/console.h"
 #include "labpc/cpu/cpu.h"
@@ -29,6 +30,20 @@ class Dos {
   std::uint8_t read_key_raw();
   // 0Bh without the break check: whether a key is waiting.
   bool key_waiting();
+  // 3Fh from the console in cooked mode, as standard input reads it: one
+  // typed line with DOS's editing and echo, ended by "\r\n" (the buffered
+  // input of 0Ah). Details at the definition.
+  std::string read_line();
+
+  // A wait for a key that no key can end (nothing typed is left to come,
+  // and nothing from outside can type any more) stops the run as a
+  // deadlock rather than idling on for ever. `no_key_can_come` tells; the
+  // machine sets it.
+  void set_no_key_can_come(std::function<bool()> no_key_can_come) {
+    no_key_can_come_ = std::move(no_key_can_come);
+  }
+  void check_key_can_come();
+
   FarPtr get_vector(std::uint8_t vector);  // 35h
   void set_vector(std::uint8_t vector, FarPtr handler);  // 25h
   [[noreturn]] void exit(std::uint8_t code);  // 4Ch
@@ -43,12 +58,6 @@ class Dos {
   // decides what to press. Not for the second read of a key without a
   // character code, which only fetches the scan code already there.
   void set_key_read_hook(std::function<void()> hook) { key_read_hook_ = std::move(hook); }
-
-  // Whether a key may still arrive while the buffer is empty (a keystroke
-  // on its way, a front end that types, a time limit that ends the wait).
-  // Without one, a key wait stops the run as deadlocked at once instead of
-  // idling through counter edges that bring no key. Unset: always.
-  void set_key_may_come(std::function<bool()> may_come) { key_may_come_ = std::move(may_come); }
 
  private:
   std::uint8_t next_code();
@@ -67,7 +76,7 @@ class Dos {
   bool scan_pending_ = false;  // the second code of a key without a character code
   std::uint8_t pending_scan_ = 0;
   std::function<void()> key_read_hook_;
-  std::function<bool()> key_may_come_;
+  std::function<bool()> no_key_can_come_;
 };
 
 }  // namespace labpc

@@ -9,8 +9,8 @@
 
 #include "labpc/console/cp437.h"
 #include "labpc/core/error.h"
-#include "labpc/devices/keyboard.h"
 #include "labpc/frontends/converter_view.h"
+#include "labpc/frontends/panel_keys.h"
 
 namespace labpc {
 
@@ -38,6 +38,7 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
   keypad(stdscr, TRUE);
   curs_set(0);
   if (program_.wiring == Wiring::Converter) converter_view_ = std::make_unique<ConverterView>(machine_);
+  if (program_.wiring == Wiring::MotorDrive) motor_view_ = std::make_unique<MotorView>(machine_);
   machine_.console.observe([this](std::uint8_t byte) {
     console_.put(byte);
   });
@@ -51,36 +52,6 @@ void Panel::update() {
   draw();
 }
 
-// The PC keyboard's keystroke for a key the terminal reports; false for a
-// key it has none for.
-bool Panel::forward_key(int key) {
-  std::optional<Keystroke> stroke;
-  if (key >= 0 && key < 0x80) {
-    const int character = key == '\n' ? 0x0D : key == 0x7F ? 0x08 : key;
-    stroke = keystroke_for(static_cast<std::uint8_t>(character));
-  } else if (key == KEY_F(12)) {
-    stroke = keystroke_named("BREAK");
-  } else if (key >= KEY_F(1) && key <= KEY_F(8)) {
-    const std::string name = "F" + std::to_string(key - KEY_F(0));
-    stroke = keystroke_named(name.c_str());
-  } else {
-    const struct {
-      int curses;
-      const char* name;
-    } named[] = {
-        {KEY_UP, "UP"},     {KEY_DOWN, "DOWN"}, {KEY_LEFT, "LEFT"},  {KEY_RIGHT, "RIGHT"},
-        {KEY_HOME, "HOME"}, {KEY_END, "END"},   {KEY_PPAGE, "PGUP"}, {KEY_NPAGE, "PGDN"},
-        {KEY_IC, "INS"},    {KEY_DC, "DEL"},    {KEY_ENTER, "ENTER"}, {KEY_BACKSPACE, "BACKSPACE"},
-    };
-    for (const auto& n : named) {
-      if (n.curses == key) stroke = keystroke_named(n.name);
-    }
-  }
-  if (!stroke) return false;
-  machine_.keyboard.type_now(*stroke);
-  return true;
-}
-
 void Panel::handle_key(int key) {
   if (key == KEY_F(10)) throw RunStopped{RunStopped::Why::User};
   if (key == KEY_F(9) && program_.wiring == Wiring::VehicleRequest) {
@@ -88,8 +59,9 @@ void Panel::handle_key(int key) {
     request.set(!request.level());
     return;
   }
+  if (motor_view_ && motor_view_->handle_key(key)) return;
   if (program_.reads_keys) {
-    forward_key(key);
+    type_panel_key(machine_.keyboard, key);
     return;
   }
   if (key == 'q' || key == 3) throw RunStopped{RunStopped::Why::User};
@@ -152,6 +124,7 @@ void Panel::draw() {
   row += 2;
   row = draw_timer(row);
   if (converter_view_) row = converter_view_->draw(row, COLS);
+  if (motor_view_) row = motor_view_->draw(row);
 
   mvprintw(row, 1, "Console");
   ++row;

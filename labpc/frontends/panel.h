@@ -15,6 +15,7 @@
 
 #include "labpc/console/text_screen.h"
 #include "labpc/core/machine.h"
+#include "labpc/frontends/motor_view.h"
 #include "labpc/programs.h"
 
 namespace labpc {
@@ -38,7 +39,6 @@ class Panel {
 
  private:
   void handle_key(int key);
-  bool forward_key(int key);
   void draw();
   int draw_timer(int row);
 
@@ -47,6 +47,7 @@ class Panel {
   double factor_;
   TextScreen console_;
   std::unique_ptr<ConverterView> converter_view_;  // the waveform station's converter
+  std::unique_ptr<MotorView> motor_view_;          // the motor drive's part, for its program
 };
 
 }  // namespace labpc

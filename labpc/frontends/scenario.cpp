@@ -121,6 +121,12 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
     } else if (key == "vehicle") {
       event.vehicle = bool_value(node, name, "vehicle");
       has_input = true;
+    } else if (key == "light") {
+      if (!bool_value(node, name, "light")) {
+        fail(name, line_of(node), "light must be true: it gives a pulse on the light input");
+      }
+      event.light = true;
+      has_input = true;
     } else if (key == "keys") {
       const auto* text = node.as_string();
       if (text == nullptr) fail(name, line_of(node), "keys must be a string, e.g. \"s2\\e\"");
@@ -141,7 +147,9 @@ ScenarioEvent parse_event(const toml::table& table, const std::string& name) {
     }
   }
   if (!has_time) fail(name, event.line, "event without 'at'");
-  if (!has_input) fail(name, event.line, "event that changes nothing (give switches, vehicle, keys or adc)");
+  if (!has_input) {
+    fail(name, event.line, "event that changes nothing (give switches, vehicle, light, keys or adc)");
+  }
   return event;
 }
 
@@ -233,6 +241,11 @@ ScenarioPlayer::ScenarioPlayer(Machine& machine, Scenario scenario)
   // Keystrokes are typed by the keyboard model, which times them itself:
   // hand them over at once, in time order.
   for (const auto& event : scenario_.events) type_keys_of(event);
+  // Light pulses at given times take the place of the barrier on the
+  // motor's shaft.
+  for (const auto& event : scenario_.events) {
+    if (event.light) machine_.motor.set_barrier_on_shaft(false);
+  }
   machine_.scheduler.set_handler(Slot::Scenario, [this] { fire(); });
   schedule_next();
 }
@@ -260,6 +273,7 @@ void ScenarioPlayer::apply(const ScenarioEvent& event) {
   if (event.switches) machine_.switches().set(*event.switches);
   if (event.vehicle) machine_.vehicle_request().set(*event.vehicle);
   if (event.adc) machine_.converter.set_input(*event.adc);
+  if (event.light) machine_.motor.light_pulse();
 }
 
 }  // namespace labpc

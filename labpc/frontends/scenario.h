@@ -18,6 +18,7 @@ struct ScenarioEvent {
   int line = 0;  // where it stands in its file
   std::optional<std::uint8_t> switches;
   std::optional<bool> vehicle;
+  bool light = false;         // a pulse on the motor's light input
   std::string keys;           // typed from `at` on, in the notation of --keys
   std::int64_t hold_ns = 0;   // how long each of those keys is held (0: a tap)
   std::optional<AnalogInput> adc;  // the converter's ADC input from `at` on

@@ -134,6 +134,13 @@ void add_machine_signals(VcdWriter& vcd, Machine& machine) {
       vcd.add_word("dac", machine.converter.dac(), 12);
       vcd.add_wire("adc_ready", machine.converter.ready());
       break;
+    case Wiring::MotorDrive:
+      vcd.add_bits("phase_sine", machine.card_memory.phases(), 8,
+                   [](const CardMemory::Phases& p) { return unsigned{p.sine}; });
+      vcd.add_bits("phase_cosine", machine.card_memory.phases(), 8,
+                   [](const CardMemory::Phases& p) { return unsigned{p.cosine}; });
+      vcd.add_wire("light_irq11", machine.motor.light());
+      break;
     default: break;
   }
 }

@@ -34,6 +34,17 @@ class VcdWriter {
   void add_port(const std::string& name, Signal<PortLines>& port);
   // The low `bits` bits of a word, as wires name0 to name<bits - 1>.
   void add_word(const std::string& name, Signal<std::uint16_t>& signal, int bits);
+  // `bits` wires name0... for a value that value_of takes from the signal.
+  template <class T, class ValueOf>
+  void add_bits(const std::string& name, Signal<T>& signal, int bits, ValueOf value_of) {
+    const std::size_t first = variables_.size();
+    const unsigned value = value_of(signal.level());
+    for (int b = 0; b < bits; ++b) add(name + std::to_string(b), ((value >> b) & 1) ? "1" : "0");
+    signal.observe([this, first, bits, value_of](const T& level) {
+      const unsigned v = value_of(level);
+      for (int b = 0; b < bits; ++b) change(first + static_cast<std::size_t>(b), ((v >> b) & 1) ? "1" : "0");
+    });
+  }
 
   // Writes the header and the values at the start. Call once, after the
   // signals are added and before the run.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "labpc/core/error.h"
@@ -75,6 +76,35 @@ TEST_F(CpuFixture, InterruptIsTakenAtTheNextBoundaryOnlyWithTheFlagSet) {
   EXPECT_EQ(handled, 0);
   cpu.set_interrupt_flag(true);  // taken right after STI
   EXPECT_EQ(handled, 1);
+  EXPECT_TRUE(cpu.interrupt_flag());
+}
+
+// A handler that ends with STI: the request waiting then is taken after it
+// has returned (the instruction after STI is its IRET), one handler after
+// the other, never one inside the other.
+struct Reentrant {
+  Cpu* cpu;
+  FakePic* pic;
+  int depth = 0;
+  int deepest = 0;
+  int handled = 0;
+};
+
+void sti_handler(void* context) {
+  auto& r = *static_cast<Reentrant*>(context);
+  r.deepest = std::max(r.deepest, ++r.depth);
+  if (++r.handled < 50) r.pic->request = true;  // the next request is already there
+  r.cpu->set_interrupt_flag(true);
+  --r.depth;
+}
+
+TEST_F(CpuFixture, StiInAHandlerTakesTheNextRequestAfterItsReturn) {
+  Reentrant r{&cpu, &pic};
+  cpu.set_vector(0x72, cpu.interrupt_entry(&sti_handler, &r));
+  pic.request = true;
+  cpu.charge(0);
+  EXPECT_EQ(r.handled, 50);
+  EXPECT_EQ(r.deepest, 1);
   EXPECT_TRUE(cpu.interrupt_flag());
 }
 

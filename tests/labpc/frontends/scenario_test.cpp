@@ -66,6 +66,8 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
       {"[adc]\nsignal = \"constant\"\noffset = \"high\"", "s.toml:3: adc offset must be a number"},
       {"[adc]\nsignal = \"constant\"\nvolts = 1", "s.toml:3: unknown key 'volts' in adc"},
       {"adc = 3", "s.toml:1: adc must be a table"},
+      {"[[event]]\nat = 1\nlight = false", "s.toml:3: light must be true"},
+      {"[[event]]\nat = 1\nlight = \"on\"", "s.toml:3: light must be true or false"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -110,6 +112,21 @@ adc = { signal = "constant", offset = 100 }
   EXPECT_EQ(machine.converter.input(), sine);
   machine.scheduler.run_until(1'000'000);
   EXPECT_EQ(machine.converter.input(), (AnalogInput{.kind = AnalogInput::Kind::Constant, .offset = 100}));
+}
+
+TEST(Scenario, LightEventsPulseTheLightInputInPlaceOfTheShaft) {
+  Machine machine(MachineConfig{.wiring = Wiring::MotorDrive});
+  std::vector<std::pair<std::int64_t, bool>> edges;
+  machine.motor.light().observe([&](const bool& level) { edges.emplace_back(machine.scheduler.now_ns(), level); });
+  ScenarioPlayer player(machine, parse_scenario("[[event]]\nat = \"2 ms\"\nlight = true\n", "s.toml"));
+  EXPECT_FALSE(machine.motor.snapshot().barrier_on_shaft);
+  machine.scheduler.run_until(2'000'000);
+  // The light input is IRQ11, slave IR3: a request while the pulse is high.
+  EXPECT_EQ(machine.pics.snapshot().slave.irr & 0x08, 0x08);
+  machine.scheduler.run_until(10'000'000);
+  const std::vector<std::pair<std::int64_t, bool>> expected{{2'000'000, true},
+                                                            {2'000'000 + Motor::kLightPulseNs, false}};
+  EXPECT_EQ(edges, expected);
 }
 
 }  // namespace
