@@ -187,7 +187,7 @@ int run(const LaunchOptions& options) {
     const auto period = live ? std::chrono::milliseconds(11) : std::chrono::milliseconds(33);
     const unsigned calls_per_frame = live ? 3 : 1;
     pacer->set_hook(
-        [&, calls = 0u]() mutable {
+        [&, calls = 0u, calls_per_frame]() mutable {
           if (live) live->advance_to(machine.clock.now_ns());
           if (++calls < calls_per_frame) return;
           calls = 0;
