@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -128,8 +129,13 @@ int run(const LaunchOptions& options) {
   Machine machine(config);
   if (options.switches) machine.switches().set(*options.switches);
 
+  // The calendar: the host's clock for a person watching, a fixed date for
+  // a run that must give the same result every time; the scenario's, or
+  // the command line's, over either.
+  if (realtime) machine.runtime.set_calendar_start(static_cast<std::int64_t>(std::time(nullptr)));
   std::unique_ptr<ScenarioPlayer> scenario;
   if (options.scenario) scenario = std::make_unique<ScenarioPlayer>(machine, load_scenario(*options.scenario));
+  if (options.calendar_s) machine.runtime.set_calendar_start(*options.calendar_s);
   std::unique_ptr<TraceWriter> trace;
   if (options.trace) {
     trace = std::make_unique<TraceWriter>(*options.trace);

@@ -111,6 +111,11 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("WxH");
   app.add_flag("--no-driver", o.no_driver,
                "Leave the graphics driver file out of the current directory, so initgraph fails");
+  std::string calendar_text;
+  app.add_option("--calendar", calendar_text,
+                 "The calendar time at power-on, UTC: \"2026-12-24 10:30:00\" or @SECONDS since 1970 "
+                 "(default: the host's clock in real time, 2026-01-05 08:00:00 when fast)")
+      ->type_name("WHEN");
   app.add_option("--vcd", o.vcd,
                  "Write the card's signals (counter outputs, ports, inputs) to FILE as a VCD waveform, "
                  "1 ns a step, for any waveform viewer")
@@ -132,6 +137,14 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
     if (panel_on && panel_off) throw CLI::ValidationError("--panel", "cannot be given with --no-panel");
     if (o.realtime_factor && !(*o.realtime_factor > 0 && *o.realtime_factor <= 1e6)) {
       throw CLI::ValidationError("--realtime", "FACTOR must be a number above 0 and at most 1e6");
+    }
+    if (!calendar_text.empty()) {
+      o.calendar_s = parse_calendar_s(calendar_text);
+      if (!o.calendar_s) {
+        throw CLI::ValidationError("--calendar", "'" + calendar_text +
+                                                     "' is not a date and time from 1980 to 2099 "
+                                                     "(e.g. \"2026-12-24 10:30:00\")");
+      }
     }
     if (!until_text.empty()) {
       o.until_ns = parse_time_ns(until_text);

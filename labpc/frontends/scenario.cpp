@@ -1,5 +1,7 @@
 #include "labpc/frontends/scenario.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -196,6 +198,67 @@ std::optional<std::int64_t> parse_time_ns(std::string_view text) {
   return whole * scale + fractional_ns / divisor;
 }
 
+namespace {
+
+// Seconds since 1970-01-01 00:00:00 UTC of a date and time in UTC, for the
+// years DOS's clock keeps; nullopt for anything else.
+std::optional<std::int64_t> calendar_seconds(int year, int month, int day, int hour, int minute, int second) {
+  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                         std::chrono::day{static_cast<unsigned>(day)}};
+  if (month < 1 || day < 1 || !date.ok() || year < 1980 || year > 2099) return std::nullopt;
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;
+  const auto days = std::chrono::sys_days{date}.time_since_epoch().count();
+  return static_cast<std::int64_t>(days) * 86'400 + hour * 3'600 + minute * 60 + second;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_calendar_s(std::string_view text) {
+  const auto digits = [&text](std::size_t at, std::size_t n) -> std::optional<int> {
+    if (at + n > text.size()) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (text[i] < '0' || text[i] > '9') return std::nullopt;
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  if (!text.empty() && text[0] == '@') {
+    if (text.size() < 2 || text.size() > 12) return std::nullopt;
+    std::int64_t seconds = 0;
+    for (const char c : text.substr(1)) {
+      if (c < '0' || c > '9') return std::nullopt;
+      seconds = seconds * 10 + (c - '0');
+    }
+    const auto from = calendar_seconds(1980, 1, 1, 0, 0, 0);
+    const auto to = calendar_seconds(2099, 12, 31, 23, 59, 59);
+    if (seconds < *from || seconds > *to) return std::nullopt;
+    return seconds;
+  }
+  const auto year = digits(0, 4);
+  const auto month = digits(5, 2);
+  const auto day = digits(8, 2);
+  if (!year || !month || !day || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int hour = 0, minute = 0, second = 0;
+  if (text.size() > 10) {
+    if (text[10] != 'T' && text[10] != ' ') return std::nullopt;
+    const auto h = digits(11, 2);
+    const auto m = digits(14, 2);
+    if (!h || !m || text[13] != ':') return std::nullopt;
+    hour = *h;
+    minute = *m;
+    std::size_t end = 16;
+    if (text.size() > 16 && text[16] == ':') {
+      const auto sec = digits(17, 2);
+      if (!sec) return std::nullopt;
+      second = *sec;
+      end = 19;
+    }
+    if (end < text.size() && text.substr(end) != "Z") return std::nullopt;
+  }
+  return calendar_seconds(*year, *month, *day, hour, minute, second);
+}
+
 Scenario parse_scenario(std::string_view text, const std::string& name) {
   toml::table root;
   try {
@@ -210,6 +273,21 @@ Scenario parse_scenario(std::string_view text, const std::string& name) {
       scenario.switches = byte_value(node, name, "switches");
     } else if (key == "adc") {
       scenario.adc = parse_adc(node, name);
+    } else if (key == "calendar") {
+      // A TOML date-time (2026-12-24T10:30:00Z) or the same as a string.
+      // A date-time without an offset is taken as UTC.
+      if (const auto* written = node.as_string()) {
+        scenario.calendar_s = parse_calendar_s(written->get());
+      } else if (const auto* date_time = node.as_date_time()) {
+        const toml::date_time& when = date_time->get();
+        scenario.calendar_s = calendar_seconds(when.date.year, when.date.month, when.date.day, when.time.hour,
+                                               when.time.minute, when.time.second);
+        if (scenario.calendar_s && when.offset) *scenario.calendar_s -= when.offset->minutes * 60;
+      }
+      if (!scenario.calendar_s) {
+        fail(name, line_of(node),
+             "calendar must be a date and time from 1980 to 2099, e.g. calendar = 2026-12-24T10:30:00Z");
+      }
     } else if (key == "event") {
       const auto* events = node.as_array();
       if (events == nullptr || !events->is_array_of_tables()) {
@@ -238,6 +316,7 @@ ScenarioPlayer::ScenarioPlayer(Machine& machine, Scenario scenario)
     : machine_(machine), scenario_(std::move(scenario)) {
   if (scenario_.switches) machine_.switches().set(*scenario_.switches);
   if (scenario_.adc) machine_.converter.set_input(*scenario_.adc);
+  if (scenario_.calendar_s) machine_.runtime.set_calendar_start(*scenario_.calendar_s);
   // Keystrokes are typed by the keyboard model, which times them itself:
   // hand them over at once, in time order.
   for (const auto& event : scenario_.events) type_keys_of(event);

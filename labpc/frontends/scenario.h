@@ -28,6 +28,7 @@ struct Scenario {
   std::string name;  // the file it came from
   std::optional<std::uint8_t> switches;  // at power-on
   std::optional<AnalogInput> adc;        // the ADC input at power-on (default: the DAC looped back)
+  std::optional<std::int64_t> calendar_s;  // the calendar time at power-on, seconds since 1970 (UTC)
   std::vector<ScenarioEvent> events;     // in time order; equal times in file order
 };
 
@@ -39,6 +40,13 @@ Scenario load_scenario(const std::string& path);
 // a string with a unit ("250 ms", "1.5 s", "20 us", "500 ns"). Exact for
 // strings; nullopt when it is not a time.
 std::optional<std::int64_t> parse_time_ns(std::string_view text);
+
+// A calendar time as the scenario and the options write it, in UTC:
+// "2026-12-24 10:30:00" (a T or a space between date and time; the seconds,
+// or the whole time, may be left out) or "@1766572200" (seconds since
+// 1970-01-01 00:00:00). nullopt when it is not one, or outside 1980 to 2099,
+// the years DOS's clock keeps.
+std::optional<std::int64_t> parse_calendar_s(std::string_view text);
 
 // Plays a scenario's events into the machine at their times.
 class ScenarioPlayer {

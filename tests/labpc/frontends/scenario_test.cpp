@@ -82,6 +82,46 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
 
 TEST(Scenario, MissingFileIsAnError) { EXPECT_THROW(load_scenario("/nonexistent/x.toml"), Error); }
 
+TEST(Scenario, CalendarTimesInUtc) {
+  const struct {
+    const char* text;
+    std::optional<std::int64_t> seconds;
+  } cases[] = {
+      {"2025-12-24 10:30:00", 1'766'572'200}, {"2025-12-24T10:30:00Z", 1'766'572'200},
+      {"2025-12-24 10:30", 1'766'572'200},    {"2024-02-29", 1'709'164'800},
+      {"1980-01-01", 315'532'800},            {"2099-12-31 23:59:59", 4'102'444'799},
+      {"@1766572200", 1'766'572'200},         {"2023-02-29", {}},
+      {"1979-12-31 23:59:59", {}},            {"2100-01-01", {}},
+      {"2025-12-24 24:00", {}},               {"2025-12-24 10:30:00+01:00", {}},
+      {"@12", {}},                            {"tomorrow", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_calendar_s(c.text), c.seconds);
+  }
+}
+
+TEST(Scenario, CalendarAtPowerOnAsATomlDateTimeOrAString) {
+  const struct {
+    const char* text;
+    std::int64_t seconds;
+  } cases[] = {
+      {"calendar = 2025-12-24T10:30:00Z", 1'766'572'200},
+      {"calendar = 2025-12-24T11:30:00+01:00", 1'766'572'200},
+      {"calendar = 2025-12-24T10:30:00", 1'766'572'200},
+      {"calendar = \"2025-12-24 10:30\"", 1'766'572'200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Machine machine(MachineConfig{.wiring = Wiring::Converter});
+    ScenarioPlayer player(machine, parse_scenario(c.text, "s.toml"));
+    EXPECT_EQ(machine.runtime.calendar_start(), c.seconds);
+  }
+  EXPECT_THROW(parse_scenario("calendar = 1975-01-01T00:00:00Z", "s.toml"), Error);
+  EXPECT_THROW(parse_scenario("calendar = 12", "s.toml"), Error);
+}
+
 TEST(Scenario, PlayerSetsTheInputsAtTheirTimes) {
   Machine machine(MachineConfig{.wiring = Wiring::Switches});
   ScenarioPlayer player(machine, parse_scenario("switches = 0x10\n[[event]]\nat = \"1 ms\"\nswitches = 0x20\n"
