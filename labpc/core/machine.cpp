@@ -46,11 +46,11 @@ void Machine::wire() {
   // speaker is on it.
   if (config_.wiring != Wiring::Converter) speaker.connect(pit.out(0));
   // A key can still come from keystrokes typed and not yet in the buffer,
-  // from a scenario event still to come, or from the live panel (paced
-  // runs); a run with a time limit waits for its limit instead.
+  // from a scenario event still to come, or from a person at the panel or
+  // the window; a run with a time limit waits for its limit instead.
   dos.set_no_key_can_come([this] {
-    return !keyboard.entries_to_come() && scheduler.when_ns(Slot::Scenario) == kNever &&
-           scheduler.when_ns(Slot::Pacer) == kNever && scheduler.when_ns(Slot::Stop) == kNever;
+    return !keyboard.entries_to_come() && scheduler.when_ns(Slot::Scenario) == kNever && !live_keys_ &&
+           scheduler.when_ns(Slot::Stop) == kNever;
   });
   // The BIOS's keyboard handler calls INT 1Bh on Ctrl-Break.
   keyboard.set_break_hook([this] { cpu.raise_from_hardware(Dos::kCtrlBreakVector); });

@@ -72,6 +72,11 @@ class Machine {
 
   const MachineConfig& config() const { return config_; }
 
+  // Whether a person can type at the PC while it runs (the panel, the
+  // window): then a key wait with nothing else to bring a key waits for
+  // them instead of ending the run.
+  void set_live_keys(bool live) { live_keys_ = live; }
+
   // Board inputs.
   Signal<std::uint8_t>& switches() { return switches_; }
   Line& vehicle_request() { return vehicle_request_; }  // true = a vehicle waits
@@ -107,6 +112,7 @@ class Machine {
   void wire();
 
   MachineConfig config_;
+  bool live_keys_ = false;
   Signal<std::uint8_t> switches_{0x00};
   Line vehicle_request_{false};
 };

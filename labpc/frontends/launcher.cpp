@@ -187,6 +187,7 @@ int run(const LaunchOptions& options) {
   if (realtime) pacer = std::make_unique<Pacer>(machine.scheduler, factor);
   if (want_panel) panel = std::make_unique<Panel>(machine, program, factor);
   else machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
+  machine.set_live_keys(panel != nullptr || window);
   if (pacer) {
     // Live sound needs its samples more often than the eye needs a frame.
     // The panel still redraws about 30 times a second.
@@ -235,7 +236,8 @@ int run(const LaunchOptions& options) {
     case RunResult::End::Deadlock:
       std::fprintf(stderr,
                    "labpc: %s waits for an input that nothing will bring (at %.6f s of virtual time); "
-                   "stopped\n",
+                   "stopped (give the input with --keys or --scenario, or run it on a terminal for the "
+                   "panel)\n",
                    program.name, seconds(result.end_ns));
       return kStatusDeadlock;
   }
