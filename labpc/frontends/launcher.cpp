@@ -3,6 +3,8 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <clocale>
 #include <cstdio>
 #include <ctime>
@@ -106,6 +108,30 @@ class StdoutSink {
 
 double seconds(std::int64_t t_ns) { return static_cast<double>(t_ns) / 1e9; }
 
+// Ctrl-C at the host's terminal (or a kill) during a run in real time ends
+// the run as the panel's quit key does, so traces, dumps and sound files are
+// finished rather than left half-written.
+volatile std::sig_atomic_t g_interrupted = 0;
+extern "C" void on_interrupt(int) { g_interrupted = 1; }
+
+class InterruptCatcher {
+ public:
+  InterruptCatcher() {
+    previous_int_ = std::signal(SIGINT, on_interrupt);
+    previous_term_ = std::signal(SIGTERM, on_interrupt);
+  }
+  ~InterruptCatcher() {
+    std::signal(SIGINT, previous_int_);
+    std::signal(SIGTERM, previous_term_);
+  }
+  InterruptCatcher(const InterruptCatcher&) = delete;
+  InterruptCatcher& operator=(const InterruptCatcher&) = delete;
+
+ private:
+  void (*previous_int_)(int);
+  void (*previous_term_)(int);
+};
+
 // The WAV writer drains the speaker's edges whenever this many are held, so
 // a long fast run needs no more memory than that.
 constexpr std::size_t kWavBacklogEdges = 1 << 16;
@@ -184,7 +210,11 @@ int run(const LaunchOptions& options) {
   StdoutSink out;
   std::unique_ptr<Pacer> pacer;
   std::unique_ptr<Panel> panel;
-  if (realtime) pacer = std::make_unique<Pacer>(machine.scheduler, factor);
+  std::unique_ptr<InterruptCatcher> interrupts;
+  if (realtime) {
+    pacer = std::make_unique<Pacer>(machine.scheduler, factor);
+    interrupts = std::make_unique<InterruptCatcher>();
+  }
   if (want_panel) panel = std::make_unique<Panel>(machine, program, factor);
   else machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
   machine.set_live_keys(panel != nullptr || window);
@@ -195,6 +225,7 @@ int run(const LaunchOptions& options) {
     const unsigned calls_per_frame = live ? 3 : 1;
     pacer->set_hook(
         [&, calls = 0u, calls_per_frame]() mutable {
+          if (g_interrupted) throw RunStopped{RunStopped::Why::User};
           if (live) live->advance_to(machine.clock.now_ns());
           if (++calls < calls_per_frame) return;
           calls = 0;
