@@ -53,8 +53,10 @@ void ChaserThousandSteps(benchmark::State& state) {
     virtual_ns += result.end_ns;
   }
   // How many times faster than the virtual time it covers.
-  state.counters["virtual_s_per_run"] = static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
-  state.counters["speedup"] = benchmark::Counter(static_cast<double>(virtual_ns) / 1e9, benchmark::Counter::kIsRate);
+  state.counters["virtual_s_per_run"] =
+      static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
+  state.counters["speedup"] =
+      benchmark::Counter(static_cast<double>(virtual_ns) / 1e9, benchmark::Counter::kIsRate);
 }
 BENCHMARK(ChaserThousandSteps)->Unit(benchmark::kMillisecond);
 

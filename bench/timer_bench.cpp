@@ -28,13 +28,15 @@ void AmpelOneCycle(benchmark::State& state) {
   for (auto _ : state) {
     labpc::Machine machine(labpc::MachineConfig{.wiring = labpc::Wiring::VehicleRequest});
     machine.vehicle_request().set(true);
-    machine.scheduler.set_handler(labpc::Slot::Scenario, [&machine] { machine.vehicle_request().set(false); });
+    machine.scheduler.set_handler(labpc::Slot::Scenario,
+                                  [&machine] { machine.vehicle_request().set(false); });
     machine.scheduler.schedule_abs(labpc::Slot::Scenario, 30'000);
     labpc::type_keys(machine.keyboard, 29 * kSecondNs, labpc::parse_keys("\\e"), 3 * kSecondNs);
     const auto result = machine.run(ampel->entry);
     virtual_ns += result.end_ns;
   }
-  state.counters["virtual_s_per_run"] = static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
+  state.counters["virtual_s_per_run"] =
+      static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
 }
 BENCHMARK(AmpelOneCycle)->Unit(benchmark::kMicrosecond);
 
@@ -68,7 +70,8 @@ void TunelabMelody(benchmark::State& state, bool wav) {
     virtual_ns += result.end_ns;
   }
   std::remove(path.c_str());
-  state.counters["virtual_s_per_run"] = static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
+  state.counters["virtual_s_per_run"] =
+      static_cast<double>(virtual_ns) / 1e9 / static_cast<double>(state.iterations());
 }
 void TunelabHundredNotes(benchmark::State& state) { TunelabMelody(state, false); }
 void TunelabHundredNotesToWav(benchmark::State& state) { TunelabMelody(state, true); }

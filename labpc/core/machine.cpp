@@ -89,10 +89,12 @@ void Machine::wire() {
       pit.set_clock_source(2, Pit8253::ClockSource::Clock2MHz);
       card_memory.set_port_a(card_levels(ppi.output(Ppi8255::A).level()));
       card_memory.set_port_b(card_levels(ppi.output(Ppi8255::B).level()));
-      ppi.output(Ppi8255::A).observe(
-          [this](const PortLines& lines) { card_memory.set_port_a(card_levels(lines)); });
-      ppi.output(Ppi8255::B).observe(
-          [this](const PortLines& lines) { card_memory.set_port_b(card_levels(lines)); });
+      ppi.output(Ppi8255::A).observe([this](const PortLines& lines) {
+        card_memory.set_port_a(card_levels(lines));
+      });
+      ppi.output(Ppi8255::B).observe([this](const PortLines& lines) {
+        card_memory.set_port_b(card_levels(lines));
+      });
       motor.reset(card_memory.phases().level().sine, card_memory.phases().level().cosine);
       card_memory.phases().observe(
           [this](const CardMemory::Phases& phases) { motor.set_phases(phases.sine, phases.cosine); });

@@ -166,8 +166,9 @@ void Cpu::dispatch(std::uint8_t vector) {
     }
   }
   char message[96];
-  std::snprintf(message, sizeof message, "vector %02Xh points to %04X:%04X, where no handler is; taken as IRET",
-                vector, target.segment, target.offset);
+  std::snprintf(message, sizeof message,
+                "vector %02Xh points to %04X:%04X, where no handler is; taken as IRET", vector,
+                target.segment, target.offset);
   diagnostics_.report_once("cpu", message);
 }
 

@@ -70,10 +70,10 @@ class Cpu {
   // What sits behind a far address the system put into the vector table
   // before the program started.
   enum class SystemHandler {
-    Iret,        // does nothing but return
-    EoiMaster,   // IRQ0-7: end of interrupt to the master, return
-    EoiSlave,    // IRQ8-15: end of interrupt to the slave, then the master
-    Service,     // a handler of DOS's own (INT 1Bh, INT 23h): runs the service hook
+    Iret,       // does nothing but return
+    EoiMaster,  // IRQ0-7: end of interrupt to the master, return
+    EoiSlave,   // IRQ8-15: end of interrupt to the slave, then the master
+    Service,    // a handler of DOS's own (INT 1Bh, INT 23h): runs the service hook
   };
   using ServiceHook = std::function<void(std::uint8_t vector)>;
 
@@ -111,7 +111,10 @@ class Cpu {
   // An interrupt the BIOS raises from a hardware handler (INT 1Bh from the
   // keyboard handler on Ctrl-Break): taken at the next instruction boundary
   // with the interrupt flag set.
-  void raise_from_hardware(std::uint8_t vector) { pending_software_ = vector; has_pending_software_ = true; }
+  void raise_from_hardware(std::uint8_t vector) {
+    pending_software_ = vector;
+    has_pending_software_ = true;
+  }
 
   // The clock as the program sees it, with the passes it has made so far.
   std::int64_t now_ns() {
@@ -163,7 +166,7 @@ class Cpu {
   InterruptSource* interrupts_ = nullptr;
   PortObserver* observer_ = nullptr;
 
-  bool if_ = true;  // DOS starts a program with interrupts enabled
+  bool if_ = true;         // DOS starts a program with interrupts enabled
   int handler_depth_ = 0;  // handlers running, one inside the other
   std::array<FarPtr, 256> ivt_{};
   std::vector<ProgramEntry> program_entries_;

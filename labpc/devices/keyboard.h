@@ -42,8 +42,8 @@ std::optional<Keystroke> keystroke_named(const char* name);
 
 class Keyboard {
  public:
-  static constexpr std::int64_t kTapNs = 80'000'000;        // a key is down this long
-  static constexpr std::int64_t kGapNs = 100'000'000;       // between two keystrokes typed in a row
+  static constexpr std::int64_t kTapNs = 80'000'000;   // a key is down this long
+  static constexpr std::int64_t kGapNs = 100'000'000;  // between two keystrokes typed in a row
   static constexpr std::int64_t kModifierLeadNs = 20'000'000;
   static constexpr std::int64_t kTypematicDelayNs = 500'000'000;
   static constexpr std::int64_t kTypematicPeriodNs = 91'743'119;  // 10.9 characters a second
@@ -67,8 +67,8 @@ class Keyboard {
  private:
   struct WireEvent {
     std::int64_t t_ns;
-    std::uint8_t code;       // byte to the controller
-    bool to_buffer;          // also a BIOS buffer entry (a make code of the key itself)
+    std::uint8_t code;  // byte to the controller
+    bool to_buffer;     // also a BIOS buffer entry (a make code of the key itself)
     BiosKey entry;
     bool ctrl_break;
   };

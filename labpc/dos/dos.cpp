@@ -6,7 +6,8 @@
 
 namespace labpc {
 
-Dos::Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard) : cpu_(cpu), console_(console), keyboard_(keyboard) {
+Dos::Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard)
+    : cpu_(cpu), console_(console), keyboard_(keyboard) {
   cpu_.set_service_hook([this](std::uint8_t vector) { system_handler(vector); });
 }
 

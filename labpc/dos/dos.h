@@ -21,7 +21,7 @@ class Dos {
 
   Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard);
 
-  void write_char(std::uint8_t character);   // 02h
+  void write_char(std::uint8_t character);  // 02h
   void write_string(const char* text);      // 09h
   // 08h: one key without echo, waiting for it. Checks for the break key: a
   // Ctrl-C read, or a Ctrl-Break seen since the last check, calls INT 23h.
@@ -44,9 +44,9 @@ class Dos {
   }
   void check_key_can_come();
 
-  FarPtr get_vector(std::uint8_t vector);  // 35h
+  FarPtr get_vector(std::uint8_t vector);                // 35h
   void set_vector(std::uint8_t vector, FarPtr handler);  // 25h
-  [[noreturn]] void exit(std::uint8_t code);  // 4Ch
+  [[noreturn]] void exit(std::uint8_t code);             // 4Ch
 
   // DOS's own handlers behind INT 1Bh and INT 23h.
   void system_handler(std::uint8_t vector);

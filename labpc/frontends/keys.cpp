@@ -41,14 +41,27 @@ std::vector<KeyItem> parse_keys(std::string_view text) {
       if (i + 1 == text.size()) bad(text, i, "a lone \\ at the end");
       const char e = text[++i];
       switch (e) {
-        case 'e': key = keystroke_for(0x1B); break;
+        case 'e':
+          key = keystroke_for(0x1B);
+          break;
         case 'n':
-        case 'r': key = keystroke_for(0x0D); break;
-        case 't': key = keystroke_for(0x09); break;
-        case 'b': key = keystroke_for(0x08); break;
-        case '\\': key = keystroke_for('\\'); break;
-        case '{': key = keystroke_for('{'); break;
-        default: bad(text, i - 1, std::string("unknown escape \\") + e);
+        case 'r':
+          key = keystroke_for(0x0D);
+          break;
+        case 't':
+          key = keystroke_for(0x09);
+          break;
+        case 'b':
+          key = keystroke_for(0x08);
+          break;
+        case '\\':
+          key = keystroke_for('\\');
+          break;
+        case '{':
+          key = keystroke_for('{');
+          break;
+        default:
+          bad(text, i - 1, std::string("unknown escape \\") + e);
       }
     } else if (c == '{') {
       const std::size_t end = text.find('}', i);
@@ -67,7 +80,8 @@ std::vector<KeyItem> parse_keys(std::string_view text) {
   return items;
 }
 
-void type_keys(Keyboard& keyboard, std::int64_t at_ns, const std::vector<KeyItem>& keys, std::int64_t hold_ns) {
+void type_keys(Keyboard& keyboard, std::int64_t at_ns, const std::vector<KeyItem>& keys,
+               std::int64_t hold_ns) {
   std::int64_t t = at_ns;
   for (const auto& item : keys) {
     if (item.wait_ns != 0) {

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -160,7 +160,8 @@ int run(const LaunchOptions& options) {
   // the command line's, over either.
   if (realtime) machine.runtime.set_calendar_start(static_cast<std::int64_t>(std::time(nullptr)));
   std::unique_ptr<ScenarioPlayer> scenario;
-  if (options.scenario) scenario = std::make_unique<ScenarioPlayer>(machine, load_scenario(*options.scenario));
+  if (options.scenario)
+    scenario = std::make_unique<ScenarioPlayer>(machine, load_scenario(*options.scenario));
   if (options.calendar_s) machine.runtime.set_calendar_start(*options.calendar_s);
   std::unique_ptr<TraceWriter> trace;
   if (options.trace) {
@@ -215,8 +216,10 @@ int run(const LaunchOptions& options) {
     pacer = std::make_unique<Pacer>(machine.scheduler, factor);
     interrupts = std::make_unique<InterruptCatcher>();
   }
-  if (want_panel) panel = std::make_unique<Panel>(machine, program, factor);
-  else machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
+  if (want_panel)
+    panel = std::make_unique<Panel>(machine, program, factor);
+  else
+    machine.console.observe([&](std::uint8_t byte) { out.put(byte); });
   machine.set_live_keys(panel != nullptr || window);
   if (pacer) {
     // Live sound needs its samples more often than the eye needs a frame.
@@ -229,8 +232,10 @@ int run(const LaunchOptions& options) {
           if (live) live->advance_to(machine.clock.now_ns());
           if (++calls < calls_per_frame) return;
           calls = 0;
-          if (panel) panel->update();
-          else out.flush();
+          if (panel)
+            panel->update();
+          else
+            out.flush();
           screen.update();
         },
         period);

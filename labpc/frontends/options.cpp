@@ -76,14 +76,16 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
   app.add_option("--until", until_text,
                  "End the run after this much virtual time (seconds, or with a unit: 500ms); exit status 124")
       ->type_name("SECONDS");
-  app.add_option("--trace", o.trace, "Write the port trace, one line per access, to FILE (- for standard output)")->type_name("FILE");
+  app.add_option("--trace", o.trace,
+                 "Write the port trace, one line per access, to FILE (- for standard output)")
+      ->type_name("FILE");
   auto* realtime = app.add_option("--realtime", o.realtime_factor,
                                   "Pace virtual time to the wall clock, FACTOR virtual seconds a second "
                                   "(default 1); the default without --scenario, --until and --keys")
                        ->expected(0, 1)
                        ->type_name("[FACTOR]");
   app.add_flag("--fast", o.fast,
-                            "Run as fast as the host allows; the default with --scenario, --until or --keys");
+               "Run as fast as the host allows; the default with --scenario, --until or --keys");
   bool panel_on = false;
   bool panel_off = false;
   app.add_flag("--panel", panel_on, "Show the front panel (needs a terminal and real time)");
@@ -93,20 +95,24 @@ ParseOutcome parse_options(int argc, char** argv, const char* fixed_program) {
       ->type_name("MODEL");
   app.add_option("--switches", switches_text, "Switch setting at power-on (0-255, 0x00-0xFF)")
       ->type_name("BYTE");
-  app.add_option("--keys", o.keys,
-                 "Keys typed from the start, one after the other: characters as they are, \\e ESC, \\n Enter, "
-                 "{F1}, {UP}, {BREAK}, {WAIT 1s} (docs/scenario.md)")
+  app.add_option(
+         "--keys", o.keys,
+         "Keys typed from the start, one after the other: characters as they are, \\e ESC, \\n Enter, "
+         "{F1}, {UP}, {BREAK}, {WAIT 1s} (docs/scenario.md)")
       ->type_name("KEYS");
-  app.add_option("--png", o.png_dir,
-                 "Write the graphics screen as PNG frames into DIR: one each time the program waits for a key "
-                 "while graphics is open, and one at its end. The PC has a graphics screen when it is shown "
-                 "somewhere: a window (real time on a display), PNG frames or the draw log; without one "
-                 "initgraph fails")
+  app.add_option(
+         "--png", o.png_dir,
+         "Write the graphics screen as PNG frames into DIR: one each time the program waits for a key "
+         "while graphics is open, and one at its end. The PC has a graphics screen when it is shown "
+         "somewhere: a window (real time on a display), PNG frames or the draw log; without one "
+         "initgraph fails")
       ->type_name("DIR");
-  app.add_option("--draw-log", o.draw_log, "Write each graphics call, one per line, to FILE (- for standard output)")
+  app.add_option("--draw-log", o.draw_log,
+                 "Write each graphics call, one per line, to FILE (- for standard output)")
       ->type_name("FILE");
   std::string screen_text;
-  app.add_option("--screen", screen_text, "Size of the graphics screen (default 640x480). initgraph opens 320x200 up to 2048x2048 and "
+  app.add_option("--screen", screen_text,
+                 "Size of the graphics screen (default 640x480). initgraph opens 320x200 up to 2048x2048 and "
                  "fails on any other size, as on a PC without that mode")
       ->type_name("WxH");
   app.add_flag("--no-driver", o.no_driver,

@@ -26,11 +26,11 @@ struct LaunchOptions {
   std::optional<std::string> draw_log;
   int screen_width = 640;
   int screen_height = 480;
-  bool no_driver = false;  // the graphics driver file is missing
+  bool no_driver = false;                  // the graphics driver file is missing
   std::optional<std::int64_t> calendar_s;  // the calendar time at power-on
-  std::optional<std::string> vcd;   // the card's signals as a value change dump
-  std::optional<std::string> wav;   // the speaker's sound to this file
-  bool sound = true;                // live sound in real time, where the host has it
+  std::optional<std::string> vcd;          // the card's signals as a value change dump
+  std::optional<std::string> wav;          // the speaker's sound to this file
+  bool sound = true;                       // live sound in real time, where the host has it
 };
 
 struct ParseOutcome {

@@ -39,9 +39,7 @@ Panel::Panel(Machine& machine, const ProgramInfo& program, double factor)
   curs_set(0);
   if (program_.wiring == Wiring::Converter) converter_view_ = std::make_unique<ConverterView>(machine_);
   if (program_.wiring == Wiring::MotorDrive) motor_view_ = std::make_unique<MotorView>(machine_);
-  machine_.console.observe([this](std::uint8_t byte) {
-    console_.put(byte);
-  });
+  machine_.console.observe([this](std::uint8_t byte) { console_.put(byte); });
   draw();
 }
 
@@ -156,8 +154,8 @@ int Panel::draw_timer(int row) {
   for (unsigned i = 0; i < Pit8253::kCounters; ++i) {
     const auto& c = pit.counter[i];
     mvprintw(row + static_cast<int>(i), 1, "%s counter %u  mode %u  count %5u  now %5u  OUT %d   %s",
-             i == 0 ? "8253     " : "         ", i, c.mode, c.count_register, c.counting_element, c.out ? 1 : 0,
-             uses[i]);
+             i == 0 ? "8253     " : "         ", i, c.mode, c.count_register, c.counting_element,
+             c.out ? 1 : 0, uses[i]);
   }
   row += 4;
   const auto pics = machine_.pics.snapshot();

@@ -24,7 +24,8 @@ int line_of(const toml::node& node) { return static_cast<int>(node.source().begi
 
 std::uint8_t byte_value(const toml::node& node, const std::string& name, const char* key) {
   const auto* integer = node.as_integer();
-  const std::optional<std::int64_t> value = integer ? std::optional<std::int64_t>(integer->get()) : std::nullopt;
+  const std::optional<std::int64_t> value =
+      integer ? std::optional<std::int64_t>(integer->get()) : std::nullopt;
   if (!value || *value < 0 || *value > 0xFF) {
     fail(name, line_of(node), std::string(key) + " must be a byte, 0 to 255 (0x00 to 0xFF)");
   }
@@ -63,7 +64,8 @@ double number_value(const toml::node& node, const std::string& name, const std::
 // [adc] or adc = { ... }: signal, frequency, amplitude, offset, seed.
 AnalogInput parse_adc(const toml::node& node, const std::string& name) {
   const auto* table = node.as_table();
-  if (table == nullptr) fail(name, line_of(node), "adc must be a table: { signal = \"sine\", frequency = 50, ... }");
+  if (table == nullptr)
+    fail(name, line_of(node), "adc must be a table: { signal = \"sine\", frequency = 50, ... }");
   AnalogInput input;
   bool has_signal = false;
   bool has_frequency = false;
@@ -103,7 +105,8 @@ AnalogInput parse_adc(const toml::node& node, const std::string& name) {
   }
   if (!has_signal) fail(name, line_of(node), "adc without 'signal'");
   if ((input.kind == AnalogInput::Kind::Sine || input.kind == AnalogInput::Kind::Square) && !has_frequency) {
-    fail(name, line_of(node), std::string("adc signal ") + analog_kind_name(input.kind) + " needs a frequency");
+    fail(name, line_of(node),
+         std::string("adc signal ") + analog_kind_name(input.kind) + " needs a frequency");
   }
   return input;
 }
@@ -185,11 +188,16 @@ std::optional<std::int64_t> parse_time_ns(std::string_view text) {
   skip_spaces();
   const std::string_view unit = text.substr(i);
   std::int64_t scale = 0;
-  if (unit.empty() || unit == "s") scale = 1'000'000'000;
-  else if (unit == "ms") scale = 1'000'000;
-  else if (unit == "us") scale = 1'000;
-  else if (unit == "ns") scale = 1;
-  else return std::nullopt;
+  if (unit.empty() || unit == "s")
+    scale = 1'000'000'000;
+  else if (unit == "ms")
+    scale = 1'000'000;
+  else if (unit == "us")
+    scale = 1'000;
+  else if (unit == "ns")
+    scale = 1;
+  else
+    return std::nullopt;
   std::int64_t divisor = 1;
   for (int d = 0; d < fraction_digits; ++d) divisor *= 10;
   if (whole > kNever / scale / 2) return std::nullopt;
@@ -203,7 +211,8 @@ namespace {
 // Seconds since 1970-01-01 00:00:00 UTC of a date and time in UTC, for the
 // years DOS's clock keeps; nullopt for anything else.
 std::optional<std::int64_t> calendar_seconds(int year, int month, int day, int hour, int minute, int second) {
-  const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const std::chrono::year_month_day date{std::chrono::year{year},
+                                         std::chrono::month{static_cast<unsigned>(month)},
                                          std::chrono::day{static_cast<unsigned>(day)}};
   if (month < 1 || day < 1 || !date.ok() || year < 1980 || year > 2099) return std::nullopt;
   if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return std::nullopt;

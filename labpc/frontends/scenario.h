@@ -18,18 +18,18 @@ struct ScenarioEvent {
   int line = 0;  // where it stands in its file
   std::optional<std::uint8_t> switches;
   std::optional<bool> vehicle;
-  bool light = false;         // a pulse on the motor's light input
-  std::string keys;           // typed from `at` on, in the notation of --keys
-  std::int64_t hold_ns = 0;   // how long each of those keys is held (0: a tap)
+  bool light = false;              // a pulse on the motor's light input
+  std::string keys;                // typed from `at` on, in the notation of --keys
+  std::int64_t hold_ns = 0;        // how long each of those keys is held (0: a tap)
   std::optional<AnalogInput> adc;  // the converter's ADC input from `at` on
 };
 
 struct Scenario {
-  std::string name;  // the file it came from
-  std::optional<std::uint8_t> switches;  // at power-on
-  std::optional<AnalogInput> adc;        // the ADC input at power-on (default: the DAC looped back)
+  std::string name;                        // the file it came from
+  std::optional<std::uint8_t> switches;    // at power-on
+  std::optional<AnalogInput> adc;          // the ADC input at power-on (default: the DAC looped back)
   std::optional<std::int64_t> calendar_s;  // the calendar time at power-on, seconds since 1970 (UTC)
-  std::vector<ScenarioEvent> events;     // in time order; equal times in file order
+  std::vector<ScenarioEvent> events;       // in time order; equal times in file order
 };
 
 // Throws labpc::Error "<file>:<line>: <problem>" for anything it cannot use.

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "labpc/cpu/cpu.h"
 #include "labpc/core/output_file.h"
+#include "labpc/cpu/cpu.h"
 
 namespace labpc {
 

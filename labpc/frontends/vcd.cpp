@@ -128,8 +128,12 @@ void add_machine_signals(VcdWriter& vcd, Machine& machine) {
   vcd.add_port("port_b_out", machine.ppi.output(Ppi8255::B));
   vcd.add_port("port_c_out", machine.ppi.output(Ppi8255::C));
   switch (machine.config().wiring) {
-    case Wiring::Switches: vcd.add_byte("switches", machine.switches()); break;
-    case Wiring::VehicleRequest: vcd.add_wire("vehicle_request", machine.vehicle_request()); break;
+    case Wiring::Switches:
+      vcd.add_byte("switches", machine.switches());
+      break;
+    case Wiring::VehicleRequest:
+      vcd.add_wire("vehicle_request", machine.vehicle_request());
+      break;
     case Wiring::Converter:
       vcd.add_word("dac", machine.converter.dac(), 12);
       vcd.add_wire("adc_ready", machine.converter.ready());
@@ -141,7 +145,8 @@ void add_machine_signals(VcdWriter& vcd, Machine& machine) {
                    [](const CardMemory::Phases& p) { return unsigned{p.cosine}; });
       vcd.add_wire("light_irq11", machine.motor.light());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

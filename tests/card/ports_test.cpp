@@ -41,7 +41,8 @@ TEST_F(PortRoutines, FourRoutinesMakeExactlyFourAccessesInOrder) {
 
 TEST_F(PortRoutines, ReadPortBHandsBackAllEightBitsUnchanged) {
   card::INITPORTS();
-  for (const std::uint8_t level : {std::uint8_t{0xFF}, std::uint8_t{0x00}, std::uint8_t{0x80}, std::uint8_t{0x01}}) {
+  for (const std::uint8_t level :
+       {std::uint8_t{0xFF}, std::uint8_t{0x00}, std::uint8_t{0x80}, std::uint8_t{0x01}}) {
     machine.switches().set(level);
     EXPECT_EQ(card::READPORTB(), level);
   }

@@ -11,8 +11,8 @@ namespace {
 
 using labpc::testing::Access;
 using labpc::testing::ProgramRun;
-using labpc::testing::RunSetup;
 using labpc::testing::run_program;
+using labpc::testing::RunSetup;
 
 // One unit is 20000 ticks of 500 ns: 10 ms.
 constexpr std::int64_t kUnitNs = 10'000'000;
@@ -90,7 +90,8 @@ constexpr double kPhaseStart[] = {1, 3, 4, 6, 16, 18, 19, 21};
 TEST(Ampel, CyclePhasesHaveTheirLengths) {
   // ESC held from 29 s over the cycle's end, so port 0x60 holds its make
   // code when the cycle is over.
-  RunSetup setup{.scenario = std::string(kOneCycle) + "[[event]]\nat = 29.0\nkeys = \"\\\\e\"\nhold = \"3 s\"\n"};
+  RunSetup setup{.scenario =
+                     std::string(kOneCycle) + "[[event]]\nat = 29.0\nkeys = \"\\\\e\"\nhold = \"3 s\"\n"};
   setup.keep = not_idle;
   const auto run = run_program("ampel", setup);
   EXPECT_EQ(run.result.exit_code, 0);
@@ -132,8 +133,9 @@ TEST(Ampel, RequestHeldRunsCyclesBackToBackWithOneIdlePass) {
 TEST(Ampel, RequestBetweenTwoSamplesIsNotSeen) {
   // Phase 4 runs from 6 s to 16 s; a vehicle that comes at 7 s and goes at
   // 8 s is never sampled, and after the cycle the light rests.
-  RunSetup setup{.scenario = std::string(kOneCycle) + "[[event]]\nat = 7.0\nvehicle = true\n"
-                                                      "[[event]]\nat = 8.0\nvehicle = false\n",
+  RunSetup setup{.scenario = std::string(kOneCycle) +
+                             "[[event]]\nat = 7.0\nvehicle = true\n"
+                             "[[event]]\nat = 8.0\nvehicle = false\n",
                  .until_ns = 45 * kSecond};
   setup.keep = not_idle;
   const auto run = run_program("ampel", setup);

@@ -10,8 +10,8 @@
 namespace {
 
 using labpc::testing::ProgramRun;
-using labpc::testing::RunSetup;
 using labpc::testing::run_program;
+using labpc::testing::RunSetup;
 using Values = std::vector<std::uint16_t>;
 
 // One unit is one period of counter 1: 5000 ticks of 500 ns = 2.5 ms.
@@ -21,7 +21,8 @@ constexpr std::int64_t kUnitNs = 2'500'000;
 Values counts(const ProgramRun& run, std::uint16_t port) {
   const Values bytes = run.written(port);
   Values words;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) words.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    words.push_back(static_cast<std::uint16_t>(bytes[i] | (bytes[i + 1] << 8)));
   return words;
 }
 

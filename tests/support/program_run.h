@@ -27,7 +27,7 @@ struct ProgramRun {
   RunResult result;
   std::vector<Access> accesses;
   std::string console;
-  std::string trace;  // the --trace text of the run
+  std::string trace;        // the --trace text of the run
   std::size_t dropped = 0;  // accesses the setup's filter did not keep
 
   // The values written to (or read from) one port, in order.
@@ -36,7 +36,7 @@ struct ProgramRun {
 };
 
 struct RunSetup {
-  std::string scenario;            // TOML text, may be empty
+  std::string scenario;  // TOML text, may be empty
   // Stop here if the program has not ended: an hour of virtual time unless
   // a test says otherwise, so that a program that waits for ever cannot
   // hang the tests.

@@ -26,12 +26,9 @@ TEST(Keys, MistakesNameTheProblemAndWhere) {
     const char* text;
     const char* message;
   } cases[] = {
-      {"ab\\q", "at 3: unknown escape \\q"},
-      {"ab\\", "at 3: a lone \\ at the end"},
-      {"{F13}", "at 1: unknown key {F13}"},
-      {"x{ESC", "at 2: { without }"},
-      {"{WAIT}", "WAIT needs a time"},
-      {"{WAIT soon}", "WAIT needs a time"},
+      {"ab\\q", "at 3: unknown escape \\q"}, {"ab\\", "at 3: a lone \\ at the end"},
+      {"{F13}", "at 1: unknown key {F13}"},  {"x{ESC", "at 2: { without }"},
+      {"{WAIT}", "WAIT needs a time"},       {"{WAIT soon}", "WAIT needs a time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

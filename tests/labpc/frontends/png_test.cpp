@@ -128,7 +128,8 @@ TEST(Png, FaultsNameThePathAndLeaveNoTemporary) {
       << missing_dir;
   // A directory where the frame should go: an error, and no temporary left.
   const std::string in_the_way = error_of([&] { write_png(dir / "taken.png", frame, palette); });
-  EXPECT_NE(in_the_way.find((dir / "taken.png").string() + ": Is a directory"), std::string::npos) << in_the_way;
+  EXPECT_NE(in_the_way.find((dir / "taken.png").string() + ": Is a directory"), std::string::npos)
+      << in_the_way;
   EXPECT_EQ(names_in(dir), (std::set<std::string>{"plain-file", "taken.png"}));
 
   const std::string not_a_dir = error_of([&] { PngFrames frames(dir / "plain-file"); });

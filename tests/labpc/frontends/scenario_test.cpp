@@ -12,9 +12,9 @@ TEST(Scenario, TimesInSecondsAndWithUnitsAreExact) {
     const char* text;
     std::optional<std::int64_t> ns;
   } cases[] = {
-      {"1.5", 1'500'000'000},  {"250 ms", 250'000'000}, {"20us", 20'000},       {"500 ns", 500},
-      {"0.000000001", 1},      {"2 s", 2'000'000'000},  {"1.0000000001", {}},   {"-1", {}},
-      {"", {}},                {"ten", {}},             {"5 minutes", {}},      {".5", 500'000'000},
+      {"1.5", 1'500'000'000}, {"250 ms", 250'000'000}, {"20us", 20'000}, {"500 ns", 500}, {"0.000000001", 1},
+      {"2 s", 2'000'000'000}, {"1.0000000001", {}},    {"-1", {}},       {"", {}},        {"ten", {}},
+      {"5 minutes", {}},      {".5", 500'000'000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -57,7 +57,8 @@ TEST(Scenario, ErrorsNameTheFileTheLineAndTheProblem) {
       {"[[event]]\nat = 1\nlamps = 3", "s.toml:3: unknown key 'lamps' in an event"},
       {"switches = [", "s.toml:1: "},
       {"[[event]]\nat = 1\nvehicle = 1", "s.toml:3: vehicle must be true or false"},
-      {"[adc]\nsignal = \"triangle\"", "s.toml:2: adc signal must be loopback, sine, square, noise or constant"},
+      {"[adc]\nsignal = \"triangle\"",
+       "s.toml:2: adc signal must be loopback, sine, square, noise or constant"},
       {"[adc]\nsignal = \"sine\"", "s.toml:1: adc signal sine needs a frequency"},
       {"[adc]\nfrequency = 5", "s.toml:1: adc without 'signal'"},
       {"[adc]\nsignal = \"square\"\nfrequency = 0", "s.toml:3: adc frequency must be above 0"},
@@ -87,13 +88,20 @@ TEST(Scenario, CalendarTimesInUtc) {
     const char* text;
     std::optional<std::int64_t> seconds;
   } cases[] = {
-      {"2025-12-24 10:30:00", 1'766'572'200}, {"2025-12-24T10:30:00Z", 1'766'572'200},
-      {"2025-12-24 10:30", 1'766'572'200},    {"2024-02-29", 1'709'164'800},
-      {"1980-01-01", 315'532'800},            {"2099-12-31 23:59:59", 4'102'444'799},
-      {"@1766572200", 1'766'572'200},         {"2023-02-29", {}},
-      {"1979-12-31 23:59:59", {}},            {"2100-01-01", {}},
-      {"2025-12-24 24:00", {}},               {"2025-12-24 10:30:00+01:00", {}},
-      {"@12", {}},                            {"tomorrow", {}},
+      {"2025-12-24 10:30:00", 1'766'572'200},
+      {"2025-12-24T10:30:00Z", 1'766'572'200},
+      {"2025-12-24 10:30", 1'766'572'200},
+      {"2024-02-29", 1'709'164'800},
+      {"1980-01-01", 315'532'800},
+      {"2099-12-31 23:59:59", 4'102'444'799},
+      {"@1766572200", 1'766'572'200},
+      {"2023-02-29", {}},
+      {"1979-12-31 23:59:59", {}},
+      {"2100-01-01", {}},
+      {"2025-12-24 24:00", {}},
+      {"2025-12-24 10:30:00+01:00", {}},
+      {"@12", {}},
+      {"tomorrow", {}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -157,7 +165,8 @@ adc = { signal = "constant", offset = 100 }
 TEST(Scenario, LightEventsPulseTheLightInputInPlaceOfTheShaft) {
   Machine machine(MachineConfig{.wiring = Wiring::MotorDrive});
   std::vector<std::pair<std::int64_t, bool>> edges;
-  machine.motor.light().observe([&](const bool& level) { edges.emplace_back(machine.scheduler.now_ns(), level); });
+  machine.motor.light().observe(
+      [&](const bool& level) { edges.emplace_back(machine.scheduler.now_ns(), level); });
   ScenarioPlayer player(machine, parse_scenario("[[event]]\nat = \"2 ms\"\nlight = true\n", "s.toml"));
   EXPECT_FALSE(machine.motor.snapshot().barrier_on_shaft);
   machine.scheduler.run_until(2'000'000);
