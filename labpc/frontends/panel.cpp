@@ -83,7 +83,10 @@ void Panel::draw() {
 
   int row = 3;
   const PortLines lamps = machine_.lamps().level();
-  mvprintw(row, 1, "Lamps     port A 0x300 ");
+  // On the motor drive's set-up port A carries the card memory's address
+  // and control lines rather than lamps.
+  const bool card_memory = program_.wiring == Wiring::MotorDrive;
+  mvprintw(row, 1, card_memory ? "Port A    0x300        " : "Lamps     port A 0x300 ");
   for (int bit = 7; bit >= 0; --bit) {
     const bool driven = (lamps.driven >> bit) & 1;
     const bool on = driven && ((lamps.value >> bit) & 1);
@@ -91,7 +94,14 @@ void Panel::draw() {
     printw(" %s", on ? "●" : "○");
     if (on) attroff(A_BOLD);
   }
-  printw("   %s", lamps.driven ? hex_byte(lamps.value).c_str() : "off (port A is an input)");
+  if (!lamps.driven) {
+    printw("   off (port A is an input)");
+  } else if (card_memory) {
+    printw("   %s: address %u, control lines %u%u%u", hex_byte(lamps.value).c_str(), lamps.value & 0x1Fu,
+           (lamps.value >> 7) & 1u, (lamps.value >> 6) & 1u, (lamps.value >> 5) & 1u);
+  } else {
+    printw("   %s", hex_byte(lamps.value).c_str());
+  }
   mvprintw(row + 1, 1, "                       ");
   for (int bit = 7; bit >= 0; --bit) printw(" %d", bit);
   row += 3;
