@@ -6,7 +6,7 @@ namespace labpc {
 
 namespace {
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   bool plus = false;
@@ -22,20 +22,21 @@ void pad(std::string& out, int count, char fill) {
 }
 
 // The field: sign or prefix, zeros, digits, justified in the width.
-void put_field(std::string& out, const Spec& spec, const std::string& prefix, const std::string& digits) {
+void put_field(std::string& out, const Conversion& conversion, const std::string& prefix,
+               const std::string& digits) {
   int zeros = 0;
-  if (spec.precision >= 0) {
-    zeros = spec.precision - static_cast<int>(digits.size());
-  } else if (spec.zero && !spec.left) {
-    zeros = spec.width - static_cast<int>(prefix.size() + digits.size());
+  if (conversion.precision >= 0) {
+    zeros = conversion.precision - static_cast<int>(digits.size());
+  } else if (conversion.zero && !conversion.left) {
+    zeros = conversion.width - static_cast<int>(prefix.size() + digits.size());
   }
   if (zeros < 0) zeros = 0;
   const int length = static_cast<int>(prefix.size() + digits.size()) + zeros;
-  if (!spec.left) pad(out, spec.width - length, ' ');
+  if (!conversion.left) pad(out, conversion.width - length, ' ');
   out += prefix;
   pad(out, zeros, '0');
   out += digits;
-  if (spec.left) pad(out, spec.width - length, ' ');
+  if (conversion.left) pad(out, conversion.width - length, ' ');
 }
 
 std::string digits_of(unsigned long value, unsigned base, bool upper, int precision) {
@@ -53,7 +54,7 @@ std::string digits_of(unsigned long value, unsigned base, bool upper, int precis
   return digits;
 }
 
-void put_signed(std::string& out, const Spec& spec, long value) {
+void put_signed(std::string& out, const Conversion& conversion, long value) {
   const bool negative = value < 0;
   // Negated as unsigned, so the most negative value has its magnitude too.
   const unsigned long magnitude =
@@ -61,31 +62,31 @@ void put_signed(std::string& out, const Spec& spec, long value) {
   std::string prefix;
   if (negative) {
     prefix = "-";
-  } else if (spec.plus) {
+  } else if (conversion.plus) {
     prefix = "+";
-  } else if (spec.space) {
+  } else if (conversion.space) {
     prefix = " ";
   }
-  put_field(out, spec, prefix, digits_of(magnitude, 10, false, spec.precision));
+  put_field(out, conversion, prefix, digits_of(magnitude, 10, false, conversion.precision));
 }
 
-void put_unsigned(std::string& out, Spec spec, unsigned long value, char type) {
+void put_unsigned(std::string& out, Conversion conversion, unsigned long value, char type) {
   const unsigned base = type == 'o' ? 8 : (type == 'u' ? 10 : 16);
-  std::string digits = digits_of(value, base, type == 'X', spec.precision);
+  std::string digits = digits_of(value, base, type == 'X', conversion.precision);
   std::string prefix;
-  if (spec.alternate && type == 'o' && (digits.empty() || digits[0] != '0')) {
+  if (conversion.alternate && type == 'o' && (digits.empty() || digits[0] != '0')) {
     digits.insert(digits.begin(), '0');
-  } else if (spec.alternate && base == 16 && value != 0) {
+  } else if (conversion.alternate && base == 16 && value != 0) {
     prefix = type == 'X' ? "0X" : "0x";
   }
-  put_field(out, spec, prefix, digits);
+  put_field(out, conversion, prefix, digits);
 }
 
-void put_text(std::string& out, const Spec& spec, const char* text, std::size_t length) {
+void put_text(std::string& out, const Conversion& conversion, const char* text, std::size_t length) {
   const int count = static_cast<int>(length);
-  if (!spec.left) pad(out, spec.width - count, ' ');
+  if (!conversion.left) pad(out, conversion.width - count, ' ');
   out.append(text, length);
-  if (spec.left) pad(out, spec.width - count, ' ');
+  if (conversion.left) pad(out, conversion.width - count, ' ');
 }
 
 std::size_t bounded_length(const char* text, int precision) {
@@ -104,69 +105,69 @@ std::string format_text(const char* format, std::va_list args) {
       continue;
     }
     const char* const start = p++;
-    Spec spec;
+    Conversion conversion;
     for (;; ++p) {
       if (*p == '-')
-        spec.left = true;
+        conversion.left = true;
       else if (*p == '0')
-        spec.zero = true;
+        conversion.zero = true;
       else if (*p == '+')
-        spec.plus = true;
+        conversion.plus = true;
       else if (*p == ' ')
-        spec.space = true;
+        conversion.space = true;
       else if (*p == '#')
-        spec.alternate = true;
+        conversion.alternate = true;
       else
         break;
     }
     if (*p == '*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+      conversion.width = va_arg(args, int);
+      if (conversion.width < 0) {
+        conversion.left = true;
+        conversion.width = -conversion.width;
       }
       ++p;
     } else {
-      for (; *p >= '0' && *p <= '9'; ++p) spec.width = spec.width * 10 + (*p - '0');
+      for (; *p >= '0' && *p <= '9'; ++p) conversion.width = conversion.width * 10 + (*p - '0');
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      conversion.precision = 0;
       if (*p == '*') {
-        spec.precision = va_arg(args, int);  // negative: as if none were given
+        conversion.precision = va_arg(args, int);  // negative: as if none were given
         ++p;
       } else {
-        for (; *p >= '0' && *p <= '9'; ++p) spec.precision = spec.precision * 10 + (*p - '0');
+        for (; *p >= '0' && *p <= '9'; ++p) conversion.precision = conversion.precision * 10 + (*p - '0');
       }
     }
-    if (*p == 'h' || *p == 'l') spec.length = *p++;
+    if (*p == 'h' || *p == 'l') conversion.length = *p++;
 
     switch (*p) {
       case 'd':
       case 'i': {
-        long value = spec.length == 'l' ? va_arg(args, long) : va_arg(args, int);
-        if (spec.length == 'h') value = static_cast<short>(value);
-        put_signed(out, spec, value);
+        long value = conversion.length == 'l' ? va_arg(args, long) : va_arg(args, int);
+        if (conversion.length == 'h') value = static_cast<short>(value);
+        put_signed(out, conversion, value);
         break;
       }
       case 'u':
       case 'x':
       case 'X':
       case 'o': {
-        unsigned long value = spec.length == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-        if (spec.length == 'h') value = static_cast<unsigned short>(value);
-        put_unsigned(out, spec, value, *p);
+        unsigned long value = conversion.length == 'l' ? va_arg(args, unsigned long) : va_arg(args, unsigned);
+        if (conversion.length == 'h') value = static_cast<unsigned short>(value);
+        put_unsigned(out, conversion, value, *p);
         break;
       }
       case 'c': {
         const char c = static_cast<char>(va_arg(args, int));
-        put_text(out, spec, &c, 1);
+        put_text(out, conversion, &c, 1);
         break;
       }
       case 's': {
         const char* text = va_arg(args, const char*);
         if (text == nullptr) text = "(null)";
-        put_text(out, spec, text, bounded_length(text, spec.precision));
+        put_text(out, conversion, text, bounded_length(text, conversion.precision));
         break;
       }
       case '%':
