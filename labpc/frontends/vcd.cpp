@@ -38,24 +38,6 @@ void VcdWriter::add_wire(const std::string& name, Line& line) {
   line.observe([this, index](const bool& level) { change(index, bit(level)); });
 }
 
-// A byte is eight wires, name0 to name7, rather than one vector: every
-// viewer groups wires, and not every VCD reader takes vectors.
-void VcdWriter::add_byte(const std::string& name, Signal<std::uint8_t>& signal) {
-  const std::size_t first = variables_.size();
-  for (int b = 0; b < 8; ++b) add(name + std::to_string(b), bit((signal.level() >> b) & 1));
-  signal.observe([this, first](const std::uint8_t& value) {
-    for (int b = 0; b < 8; ++b) change(first + b, bit((value >> b) & 1));
-  });
-}
-
-void VcdWriter::add_word(const std::string& name, Signal<std::uint16_t>& signal, int bits) {
-  const std::size_t first = variables_.size();
-  for (int b = 0; b < bits; ++b) add(name + std::to_string(b), bit((signal.level() >> b) & 1));
-  signal.observe([this, first, bits](const std::uint16_t& value) {
-    for (int b = 0; b < bits; ++b) change(first + static_cast<std::size_t>(b), bit((value >> b) & 1));
-  });
-}
-
 // An input line, which the port does not drive, shows as z.
 void VcdWriter::add_port(const std::string& name, Signal<PortLines>& port) {
   const auto line = [](const PortLines& lines, int b) -> std::string {
@@ -129,13 +111,13 @@ void add_machine_signals(VcdWriter& vcd, Machine& machine) {
   vcd.add_port("port_c_out", machine.ppi.output(Ppi8255::C));
   switch (machine.config().wiring) {
     case Wiring::Switches:
-      vcd.add_byte("switches", machine.switches());
+      vcd.add_bits("switches", machine.switches(), 8, [](std::uint8_t v) { return unsigned{v}; });
       break;
     case Wiring::VehicleRequest:
       vcd.add_wire("vehicle_request", machine.vehicle_request());
       break;
     case Wiring::Converter:
-      vcd.add_word("dac", machine.converter.dac(), 12);
+      vcd.add_bits("dac", machine.converter.dac(), 12, [](std::uint16_t v) { return unsigned{v}; });
       vcd.add_wire("adc_ready", machine.converter.ready());
       break;
     case Wiring::MotorDrive:

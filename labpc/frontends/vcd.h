@@ -30,11 +30,10 @@ class VcdWriter {
 
   // Names are VCD identifiers: letters, digits and underscores.
   void add_wire(const std::string& name, Line& line);
-  void add_byte(const std::string& name, Signal<std::uint8_t>& signal);
   void add_port(const std::string& name, Signal<PortLines>& port);
-  // The low `bits` bits of a word, as wires name0 to name<bits - 1>.
-  void add_word(const std::string& name, Signal<std::uint16_t>& signal, int bits);
-  // `bits` wires name0... for a value that value_of takes from the signal.
+  // The low `bits` bits of the value that value_of takes from the signal,
+  // as wires name0 to name<bits - 1>: every viewer groups wires, and not
+  // every VCD reader takes vectors.
   template <class T, class ValueOf>
   void add_bits(const std::string& name, Signal<T>& signal, int bits, ValueOf value_of) {
     const std::size_t first = variables_.size();
