@@ -6,6 +6,18 @@
 
 namespace labpc {
 
+namespace {
+
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kTab = 0x09;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kBell = 0x07;
+// DOS's console buffer holds 128 bytes, the Enter included.
+constexpr std::size_t kLineCapacity = 127;
+
+}  // namespace
+
 Dos::Dos(Cpu& cpu, Console& console, BiosKeyboard& keyboard)
     : cpu_(cpu), console_(console), keyboard_(keyboard) {
   cpu_.set_service_hook([this](std::uint8_t vector) { system_handler(vector); });
@@ -114,22 +126,6 @@ void Dos::exit(std::uint8_t code) {
   throw ProgramExit{code};
 }
 
-}  // namespace labpc
-
-namespace labpc {
-
-namespace {
-
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kTab = 0x09;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kBell = 0x07;
-// DOS's console buffer holds 128 bytes, the Enter included.
-constexpr std::size_t kLineCapacity = 127;
-
-}  // namespace
-
 // Buffered console input, as DOS edits a line:
 //   a character   stored and echoed (a control character other than Tab as ^
 //                 and its letter)
@@ -150,8 +146,7 @@ std::string Dos::read_line() {
   for (;;) {
     check_break();
     if (keyboard_.empty()) {
-      check_key_can_come();
-      cpu_.idle();
+      wait_idle();
       continue;
     }
     const BiosKey key = keyboard_.pop();
