@@ -11,15 +11,18 @@
 
 namespace labpc {
 
+bool is_written_in_place(const std::string& path) {
+  struct stat target {};
+  return ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode);
+}
+
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
   if (path_ == "-") {
     path_ = "standard output";
     file_ = stdout;
     return;
   }
-  struct stat target {};
-  if (::stat(path_.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    // Written in place: renaming a file over a device would replace it.
+  if (is_written_in_place(path_)) {
     file_ = std::fopen(path_.c_str(), "wb");
     if (file_ == nullptr) throw Error("cannot open " + path_ + ": " + std::strerror(errno));
     return;

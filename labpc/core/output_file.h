@@ -13,6 +13,11 @@
 
 namespace labpc {
 
+// Whether a path names something that is not a regular file (a device such
+// as /dev/null, a terminal, a FIFO): such a path is written in place, since
+// renaming a finished temporary over it would replace it.
+bool is_written_in_place(const std::string& path);
+
 class OutputFile {
  public:
   explicit OutputFile(std::string path);

@@ -6,10 +6,10 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "labpc/core/error.h"
+#include "labpc/core/output_file.h"
 
 namespace labpc {
 
@@ -49,10 +49,7 @@ std::unique_ptr<WavWriter::File> WavWriter::open_temporary(const std::string& pa
   };
 
   int error = 0;
-  struct stat target {};
-  if (::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    // A device or a pipe is written in place: renaming a file over it
-    // would replace it.
+  if (is_written_in_place(path)) {
     file->fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (file->fd < 0) throw failure(errno_text(errno));
   }
